@@ -13,8 +13,8 @@ public:
     void Advance(float unscaledSeconds) {
         unscaledDelta = unscaledSeconds < 0 ? 0.0f : unscaledSeconds;
         delta = unscaledDelta * timeScale;
-        unscaledTime += unscaledDelta;
-        time += delta;
+        unscaledTime += static_cast<double>(unscaledDelta);
+        time += static_cast<double>(delta);
         ++frameCount;
     }
 

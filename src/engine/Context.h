@@ -102,7 +102,8 @@ public:
 private:
     template <typename T>
     static T& Required(T* service, const char* name) {
-        if (service == nullptr) throw std::logic_error(std::string("no ") + name + " in this context");
+        if (service == nullptr)
+            throw std::logic_error(std::string("no ") + name + " in this context");
         return *service;
     }
 

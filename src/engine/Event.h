@@ -102,9 +102,9 @@ class ScopedSubscription {
 public:
     ScopedSubscription() = default;
     template <typename... Args, typename F>
-    ScopedSubscription(Event<Args...>& event, F&& listener)
-        : event(event.WeakState()),
-          handle(event.Subscribe(typename Event<Args...>::Listener(std::forward<F>(listener)))) {}
+    ScopedSubscription(Event<Args...>& source, F&& listener)
+        : event(source.WeakState()),
+          handle(source.Subscribe(typename Event<Args...>::Listener(std::forward<F>(listener)))) {}
     ScopedSubscription(ScopedSubscription&& other) noexcept
         : event(std::move(other.event)), handle(std::exchange(other.handle, {})) {}
     ScopedSubscription& operator=(ScopedSubscription&& other) noexcept {
