@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace paigow::engine {
@@ -11,9 +12,17 @@ class TimeSpan {
 public:
     static constexpr std::int64_t TicksPerSecond = 10'000'000;
     constexpr TimeSpan() = default;
-    constexpr explicit TimeSpan(std::int64_t ticks) : ticks(ticks) {}
+    static constexpr std::int64_t MaxTicks = std::numeric_limits<std::int64_t>::max();
+    constexpr explicit TimeSpan(std::int64_t tickCount) : ticks(tickCount) {}
+    // Rounds to the nearest tick; NaN gives zero and lengths beyond the range
+    // saturate at +-MaxTicks, so an absurd number of days cannot wrap around.
     static constexpr TimeSpan FromSeconds(double s) {
-        return TimeSpan(static_cast<std::int64_t>(s * TicksPerSecond));
+        const double scaled = s * TicksPerSecond;
+        if (!(scaled == scaled)) return TimeSpan(0);
+        constexpr double twoTo63 = 9223372036854775808.0;
+        if (scaled >= twoTo63) return TimeSpan(MaxTicks);
+        if (scaled <= -twoTo63) return TimeSpan(-MaxTicks);
+        return TimeSpan(static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5));
     }
     static constexpr TimeSpan FromMinutes(double m) { return FromSeconds(m * 60); }
     static constexpr TimeSpan FromHours(double h) { return FromSeconds(h * 3600); }
@@ -41,8 +50,10 @@ public:
     static constexpr std::int64_t MaxTicks = 3'155'378'975'999'999'999;
 
     constexpr DateTime() = default;
-    constexpr explicit DateTime(std::int64_t ticks, Kind kind = Kind::Unspecified)
-        : ticks(ticks), kind(kind) {}
+    // Ticks outside MinValue..MaxValue are clamped to the nearer end.
+    constexpr explicit DateTime(std::int64_t tickCount, Kind dateKind = Kind::Unspecified)
+        : ticks(tickCount < 0 ? 0 : (tickCount > MaxTicks ? MaxTicks : tickCount)),
+          kind(dateKind) {}
     // Throws std::out_of_range for a date that does not exist.
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                               int second = 0, int millisecond = 0, Kind kind = Kind::Unspecified);

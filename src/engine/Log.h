@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,8 @@ public:
     void Write(LogLevel level, std::string_view line) override;
 };
 
-// Keeps every line for tests to read.
+// Keeps every line for tests to read. Writing, Contains and Clear may run
+// while background work logs; read Lines() once that work has settled.
 class CapturingLogSink final : public LogSink {
 public:
     struct Line {
@@ -47,9 +49,10 @@ public:
     // Whether some line contains the fragment (at the given level, if any).
     bool Contains(std::string_view fragment) const;
     bool Contains(LogLevel level, std::string_view fragment) const;
-    void Clear() { lines.clear(); }
+    void Clear();
 
 private:
+    mutable std::mutex mutex;
     std::vector<Line> lines;
 };
 
