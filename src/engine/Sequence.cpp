@@ -1,5 +1,7 @@
 #include "engine/Sequence.h"
 
+#include <stdexcept>
+
 #include "engine/SequenceScheduler.h"
 
 namespace paigow::engine {
@@ -33,6 +35,11 @@ void Sequence::WaitAwaiter::await_suspend(Handle self) {
             promise.resumeTime = 0;
     }
     promise.until = std::move(condition);
+}
+
+const Clock& Sequence::ClockAwaiter::await_resume() const {
+    if (scheduler == nullptr) throw std::logic_error("sequence is not running on a scheduler");
+    return scheduler->GetClock();
 }
 
 std::coroutine_handle<> Sequence::NestedAwaiter::await_suspend(Handle awaiting) noexcept {

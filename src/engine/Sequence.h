@@ -24,6 +24,11 @@ struct SecondsRealtime {
 struct Until {
     std::function<bool()> condition;
 };
+// Does not wait: gives the clock of the runner stepping this sequence, so
+// timed helpers read frame time without reaching for global state.
+struct CurrentClock {};
+
+class Clock;
 
 // A timed sequence: a coroutine that a scheduler steps once per frame.
 //
@@ -87,6 +92,7 @@ public:
         auto await_transform(Until u) {
             return WaitAwaiter{WaitKind::Until, 0, std::move(u.condition)};
         }
+        auto await_transform(CurrentClock) { return ClockAwaiter{scheduler}; }
         Sequence&& await_transform(Sequence&& nested) { return std::move(nested); }
         Sequence& await_transform(Sequence& nested) { return nested; }
     };
@@ -122,6 +128,13 @@ private:
         bool await_ready();
         void await_suspend(Handle self);
         void await_resume() noexcept {}
+    };
+
+    struct ClockAwaiter {
+        SequenceScheduler* scheduler;
+        bool await_ready() const noexcept { return true; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        const Clock& await_resume() const;
     };
 
     struct NestedAwaiter {
