@@ -85,10 +85,14 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 
 DateTime DateTime::FromUnixSeconds(double seconds, Kind kind) {
     if (std::isnan(seconds)) return DateTime(0, kind);
-    const double ticks = std::round(seconds * TimeSpan::TicksPerSecond) + UnixEpochTicks;
-    if (ticks <= 0) return DateTime(0, kind);
-    if (ticks >= static_cast<double>(MaxTicks)) return DateTime(MaxTicks, kind);
-    return DateTime(static_cast<std::int64_t>(ticks), kind);
+    // The epoch is added in integers: as a double, ticks of today's dates are
+    // only good to a hundred or so.
+    const double sinceEpoch = std::round(seconds * TimeSpan::TicksPerSecond);
+    if (sinceEpoch <= static_cast<double>(-UnixEpochTicks)) return DateTime(0, kind);
+    if (sinceEpoch >= static_cast<double>(MaxTicks - UnixEpochTicks)) {
+        return DateTime(MaxTicks, kind);
+    }
+    return DateTime(UnixEpochTicks + static_cast<std::int64_t>(sinceEpoch), kind);
 }
 
 double DateTime::ToUnixSeconds() const {
