@@ -27,8 +27,24 @@ public:
     // The mask of the cards with these GlobalIds other than the joker (52).
     static std::uint64_t MaskOf(std::span<const std::int32_t> globalIds);
 
+    // Byte k of the packed count is the number of plain cards of suit k.
+    static constexpr std::uint32_t SuitCountOf(std::int32_t globalId) {
+        return 1u << (8 * (globalId / 13));
+    }
+
     // Seven cards: six with the joker, or seven without.
     Type Classify(std::uint64_t cards, bool joker) const {
+        std::uint32_t suitCounts = 0;
+        for (int suit = 0; suit < 4; ++suit) {
+            const auto lane = static_cast<std::uint32_t>((cards >> (16 * suit)) & 0x1FFF);
+            suitCounts |= static_cast<std::uint32_t>(__builtin_popcount(lane)) << (8 * suit);
+        }
+        return Classify(cards, suitCounts, joker);
+    }
+
+    // The same with the suit counts kept by the caller, who adds one card at a time: the
+    // whole-deck count runs this once per hand.
+    Type Classify(std::uint64_t cards, std::uint32_t suitCounts, bool joker) const {
         const auto s0 = static_cast<std::uint32_t>(cards & 0x1FFF);
         const auto s1 = static_cast<std::uint32_t>((cards >> 16) & 0x1FFF);
         const auto s2 = static_cast<std::uint32_t>((cards >> 32) & 0x1FFF);
@@ -36,13 +52,15 @@ public:
         const std::uint32_t any = s0 | s1 | s2 | s3;
 
         // The only suit that can make a flush: five of seven, or four beside the joker. It is
-        // always the most common suit, the one every suited evaluator looks at.
-        const int needed = joker ? 4 : 5;
+        // always the most common suit, the one every suited evaluator looks at. Each count
+        // byte is at most 7, so adding 128 - needed sets its top bit exactly when it reaches.
+        const std::uint32_t needed = joker ? 4 : 5;
+        const std::uint32_t reached = (suitCounts + 0x01010101u * (128 - needed)) & 0x80808080u;
         std::uint32_t suited = 0;
-        if (__builtin_popcount(s0) >= needed) suited = s0;
-        if (__builtin_popcount(s1) >= needed) suited = s1;
-        if (__builtin_popcount(s2) >= needed) suited = s2;
-        if (__builtin_popcount(s3) >= needed) suited = s3;
+        if (reached != 0) {
+            const int suit = __builtin_ctz(reached) >> 3;
+            suited = static_cast<std::uint32_t>((cards >> (16 * suit)) & 0x1FFF);
+        }
         const int jokerIndex = joker ? 1 : 0;
 
         if (suited != 0) {
@@ -70,7 +88,7 @@ public:
         const std::uint32_t groupOf3 = three | (two & jokerAce);
         const std::uint32_t groupOf4 = four | (three & jokerAce);
         if (groupOf4 != 0) return Type::FBFourOfAKind;
-        if (groupOf3 != 0 && __builtin_popcount(groupOf2) >= 2) return Type::FBFullHouse;
+        if (groupOf3 != 0 && (groupOf2 & (groupOf2 - 1)) != 0) return Type::FBFullHouse;
         if (suited != 0) return Type::FBFlush;
         if (groupOf3 != 0) return Type::FBThreeOfAKind;
         const auto straight = static_cast<Type>(straightTable[jokerIndex][any]);
@@ -98,8 +116,8 @@ private:
     static bool RoyalMatch(std::uint32_t suited, std::uint32_t s0, std::uint32_t s1,
                            std::uint32_t s2, std::uint32_t s3, bool joker) {
         const std::uint32_t missing = RoyalBits & ~suited;
-        const int missingCount = __builtin_popcount(missing);
-        if (missingCount > (joker ? 1 : 0)) return false;
+        const bool oneOrNone = (missing & (missing - 1)) == 0;
+        if (missing != 0 && !(joker && oneOrNone)) return false;
         const auto count = [&](std::uint32_t bit) {
             return ((s0 & bit) != 0) + ((s1 & bit) != 0) + ((s2 & bit) != 0) + ((s3 & bit) != 0) +
                    (joker && missing == bit ? 1 : 0);
