@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,18 +15,11 @@ namespace paigow::engine {
 namespace {
 
 using namespace std::string_literals;
+using testsupport::ReadBytes;
 using testsupport::ScratchDirectory;
+using testsupport::WriteBytes;
 
 constexpr const char* Secret = "s3cr3t-token-value";
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 mode_t Mode(const std::filesystem::path& path) {
     struct stat info {};
@@ -105,7 +96,7 @@ TEST_F(FileCredentialStoreTest, FileIsTheOwnersAlone) {
 TEST_F(FileCredentialStoreTest, ChangesReplaceTheFileWhole) {
     auto store = Open();
     ASSERT_TRUE(store->Set("deviceID", "first"));
-    const std::string before = ReadFile(file);
+    const std::string before = ReadBytes(file);
     const ino_t inodeBefore = Inode(file);
 
     ASSERT_TRUE(store->Set("deviceID", "second"));
@@ -126,18 +117,18 @@ TEST_F(FileCredentialStoreTest, ChangesReplaceTheFileWhole) {
 TEST_F(FileCredentialStoreTest, DamagedContentsAreSkippedOrSetAside) {
     ASSERT_TRUE(Open()->Set("deviceID", "kept"));
     // A line with a broken escape and one with no tab, among good ones.
-    WriteFile(file, ReadFile(file) + "APPLE\\x4\t" + Secret + "\n" + Secret + "\n");
+    WriteBytes(file, ReadBytes(file) + "APPLE\\x4\t" + Secret + "\n" + Secret + "\n");
     auto store = Open();
     EXPECT_EQ(store->Get("deviceID"), "kept");
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "line 3"));
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "line 4"));
 
     const std::string foreign = std::string("deviceID=") + Secret + "\n";
-    WriteFile(file, foreign);
+    WriteBytes(file, foreign);
     store = Open();
     EXPECT_EQ(store->Get("deviceID"), std::nullopt);
     EXPECT_TRUE(sink->Contains(LogLevel::Error, "setting it aside"));
-    EXPECT_EQ(ReadFile(file.string() + ".corrupt-1"), foreign);
+    EXPECT_EQ(ReadBytes(file.string() + ".corrupt-1"), foreign);
     EXPECT_TRUE(store->Set("deviceID", "new"));
     EXPECT_EQ(Open()->Get("deviceID"), "new");
     ExpectSecretNeverLogged();

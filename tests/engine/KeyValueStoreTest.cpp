@@ -8,8 +8,6 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -24,17 +22,10 @@
 namespace paigow::engine {
 namespace {
 
+using testsupport::ReadBytes;
 using testsupport::ScratchDirectory;
+using testsupport::WriteBytes;
 using namespace std::string_literals;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // How each backend comes back after the app restarts: the memory store is
 // the same object, the SQLite store is opened again from its file.
@@ -195,7 +186,7 @@ std::string DamagedStoreBytes(const std::filesystem::path& scratch, Log& log) {
         for (int i = 0; i < 400; ++i)
             store.SetString("KEY_" + std::to_string(i), std::string(100, 'v'));
     }
-    std::string bytes = ReadFile(scratch);
+    std::string bytes = ReadBytes(scratch);
     for (std::size_t i = 4096 * 3; i < 4096 * 4 && i < bytes.size(); ++i) bytes[i] = '\x5a';
     return bytes;
 }
@@ -206,7 +197,7 @@ std::string ForeignDatabaseBytes(const std::filesystem::path& scratch) {
     sqlite3_open(scratch.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE kv (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    return ReadFile(scratch);
+    return ReadBytes(scratch);
 }
 
 TEST_F(SqliteKeyValueStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
@@ -228,8 +219,8 @@ TEST_F(SqliteKeyValueStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
         }
         std::filesystem::remove(file, ignored);
         // An earlier set-aside file keeps its name; the new one takes the next.
-        WriteFile(file.string() + ".corrupt-1", "older");
-        WriteFile(file, c.bytes);
+        WriteBytes(file.string() + ".corrupt-1", "older");
+        WriteBytes(file, c.bytes);
 
         {
             auto store = Open();
@@ -238,8 +229,8 @@ TEST_F(SqliteKeyValueStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
             EXPECT_FALSE(store->HasKey("KEY_1"));
             store->SetString("MONEY", "75");
         }
-        EXPECT_EQ(ReadFile(file.string() + ".corrupt-1"), "older");
-        EXPECT_EQ(ReadFile(file.string() + ".corrupt-2"), c.bytes);
+        EXPECT_EQ(ReadBytes(file.string() + ".corrupt-1"), "older");
+        EXPECT_EQ(ReadBytes(file.string() + ".corrupt-2"), c.bytes);
 
         sink->Clear();
         EXPECT_EQ(Open()->GetString("MONEY"), "75");
