@@ -32,9 +32,24 @@ public:
     constexpr double TotalMinutes() const { return TotalSeconds() / 60; }
     constexpr double TotalHours() const { return TotalSeconds() / 3600; }
     constexpr double TotalDays() const { return TotalSeconds() / 86400; }
-    constexpr TimeSpan operator+(TimeSpan o) const { return TimeSpan(ticks + o.ticks); }
-    constexpr TimeSpan operator-(TimeSpan o) const { return TimeSpan(ticks - o.ticks); }
-    constexpr TimeSpan operator-() const { return TimeSpan(-ticks); }
+    // Sums and differences saturate like FromSeconds instead of overflowing.
+    constexpr TimeSpan operator+(TimeSpan o) const {
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(ticks, o.ticks, &sum)) {
+            return TimeSpan(o.ticks > 0 ? MaxTicks : -MaxTicks);
+        }
+        return TimeSpan(sum);
+    }
+    constexpr TimeSpan operator-(TimeSpan o) const {
+        std::int64_t difference = 0;
+        if (__builtin_sub_overflow(ticks, o.ticks, &difference)) {
+            return TimeSpan(o.ticks < 0 ? MaxTicks : -MaxTicks);
+        }
+        return TimeSpan(difference);
+    }
+    constexpr TimeSpan operator-() const {
+        return TimeSpan(ticks == -MaxTicks - 1 ? MaxTicks : -ticks);
+    }
     constexpr auto operator<=>(const TimeSpan&) const = default;
 
 private:

@@ -152,5 +152,15 @@ TEST(DateTimeTest, SpansRoundToTheNearestTick) {
     EXPECT_EQ(TimeSpan::FromDays(-1e300), -TimeSpan::FromDays(1e300));
 }
 
+TEST(DateTimeTest, SpanArithmeticSaturates) {
+    const TimeSpan max(std::numeric_limits<std::int64_t>::max());
+    const TimeSpan lowest(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(max + TimeSpan(1), max);
+    EXPECT_EQ(-max - max, -max);
+    EXPECT_EQ(max - -max, max);
+    EXPECT_EQ(-lowest, max);
+    EXPECT_EQ(TimeSpan::FromHours(2) - TimeSpan::FromMinutes(30), TimeSpan::FromMinutes(90));
+}
+
 }  // namespace
 }  // namespace paigow::engine
