@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace paigow::save {
+
+// Keys kept on this device only; they never enter the save. The Apple
+// identity token lives in the credential store under its name, not here.
+class PlayerPrefKeysNotSync {
+public:
+    static constexpr std::string_view APPLE_SIGN_IN_USER_ID = "APPLE_SIGN_IN_USER_ID";
+    static constexpr std::string_view APPLE_SIGN_MAIL = "APPLE_SIGN_MAIL";
+    static constexpr std::string_view FACEBOOK_LOGGED = "FACEBOOK_LOGGED";
+    static constexpr std::string_view DEBUG_HIDE_ADS = "DEBUG_HIDE_ADS";
+    static constexpr std::string_view APPLE_SIGN_ID_TOKEN = "APPLE_SIGN_ID_TOKEN";
+};
+
+}  // namespace paigow::save
