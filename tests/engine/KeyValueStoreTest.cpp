@@ -295,7 +295,7 @@ TEST(SqliteKeyValueStoreKillTest, EverySetThatReturnedSurvivesAKill) {
             const std::uint32_t done = i + 1;
             if (write(reports[1], &done, sizeof done) != sizeof done) _exit(2);
         }
-        _exit(0);
+        for (;;) pause();  // a fast disk may finish early: wait for the kill all the same
     }
     close(reports[1]);
 
@@ -312,7 +312,7 @@ TEST(SqliteKeyValueStoreKillTest, EverySetThatReturnedSurvivesAKill) {
     close(reports[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished before it was killed";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed on its own";
     ASSERT_GE(reported, killAfter);
 
     auto sink = std::make_shared<CapturingLogSink>();
