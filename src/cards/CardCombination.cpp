@@ -83,21 +83,6 @@ void CardCombination::SortHand(std::span<const Card*> hand) {
     }
 }
 
-CardCombination::HandResultCollection::HandResultCollection(HandView hand) {
-    const bool hasJoker = HasJoker(hand);
-    const CardSuit mostCommonSuit = GetMostCommonSuits(hand);
-    if (hand.size() == 7) {
-        straightFlush7CardResult = StraightFlush7CardComparer(hand, mostCommonSuit, hasJoker);
-        royalFlushPlusRoyalMatchResult =
-            RoyalFlushPlusRoyalMatchComparer(hand, mostCommonSuit, hasJoker);
-    }
-    straightFlushResult = StraightFlushComparer(hand, mostCommonSuit, hasJoker);
-    flushResult = FlushComparer(hand, mostCommonSuit, hasJoker);
-    straightResult = StraightComparer(hand, hasJoker);
-    duplicateResult = TypeDuplicateEvaluator(hand);
-    highCardResult = HighCardEvaluator(hand);
-}
-
 CardCombination::HandResultCollection::HandResultCollection(const CardList& hand)
     : HandResultCollection(HandPointers(hand).View()) {}
 
