@@ -18,6 +18,10 @@ bool ConsentRefused(engine::Context& context) {
 
 }  // namespace
 
+void FirebaseInitializer::Start() {
+    StartService(context());
+}
+
 void FirebaseInitializer::StartService(engine::Context& context) {
     context.GetLog().Info("Init Firebase");
     auto* sink = context.Find<AnalyticsSink>();

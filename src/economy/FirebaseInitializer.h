@@ -1,6 +1,7 @@
 #pragma once
 
 #include "economy/AnalyticsSink.h"
+#include "engine/Behaviour.h"
 #include "engine/Event.h"
 
 namespace paigow::engine {
@@ -11,7 +12,7 @@ namespace paigow::economy {
 
 // Starts the analytics service when its screen object starts and tells the
 // game when the service is ready.
-class FirebaseInitializer {
+class FirebaseInitializer : public engine::Behaviour {
 public:
     struct Shared {
         bool isInitialized = false;
@@ -23,6 +24,9 @@ public:
     // on the main thread; nothing here holds on to the screen object, so the
     // answer is safe to arrive after it is gone.
     static void StartService(engine::Context& context);
+
+protected:
+    void Start() override;
 
 private:
     static void OnDependenciesChecked(engine::Context& context,

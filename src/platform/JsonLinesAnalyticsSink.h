@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,9 @@ namespace paigow::platform {
 // "NaN", since JSON has no number for it. Failures are logged, never thrown.
 class JsonLinesAnalyticsSink final : public economy::AnalyticsSink {
 public:
+    // The file's name inside the game's data directory.
+    static constexpr std::string_view DefaultFileName = "analytics_events.jsonl";
+
     using PostToMainThread = std::function<void(std::function<void()>)>;
 
     // log and clock must outlive the sink; postToMainThread must be callable

@@ -20,9 +20,11 @@
 #include "economy/FirebaseInitializer.h"
 #include "engine/Context.h"
 #include "engine/DateTime.h"
+#include "engine/HeadlessDriver.h"
 #include "engine/Log.h"
 #include "engine/ManualDeviceClock.h"
-#include "engine/MemoryKeyValueStore.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
 
 namespace paigow::platform {
 namespace {
@@ -209,19 +211,32 @@ TEST_F(JsonLinesAnalyticsSinkTest, AFailedWriteIsLoggedAndTheServiceCarriesOn) {
 }
 
 TEST_F(JsonLinesAnalyticsSinkTest, TheGamesEarlyEventsReachTheFileInOrderOnceTheServiceIsUp) {
-    engine::MemoryKeyValueStore store;
-    engine::Context context{engine::Context::Platform{.log = &log, .store = &store}};
-    const fs::path file = folder / "events.jsonl";
-    context.Provide<economy::AnalyticsSink>(MakeSink(file));
-    auto& events = context.Service<economy::FirebaseEventCreator>();
+    engine::HeadlessDriver driver;
+    auto& app = driver.GetApp();
+    const fs::path file = folder / "data" / std::string(JsonLinesAnalyticsSink::DefaultFileName);
+    auto& sink =
+        dynamic_cast<JsonLinesAnalyticsSink&>(driver.GetContext().Provide<economy::AnalyticsSink>(
+            std::make_unique<JsonLinesAnalyticsSink>(
+                file, log, driver.DeviceClock(),
+                [&app](std::function<void()> work) { app.Post(std::move(work)); })));
+    driver.RegisterScene("Start", [](engine::Scene& scene) {
+        scene.CreateRoot("Firebase").AddBehaviour<economy::FirebaseInitializer>();
+    });
+    auto& events = driver.GetContext().Service<economy::FirebaseEventCreator>();
+    const auto& ready = driver.GetContext().Shared<economy::FirebaseInitializer>().isInitialized;
 
-    economy::FirebaseInitializer::StartService(context);
+    driver.LoadScene("Start");
     events.LogCashEarnedEvent(400000, save::ChipsEarnedType::Install);
     events.LogEvent(economy::FirebaseEventCreator::NotEnoughChipsPopupShownEvent);
-    ASSERT_TRUE(mainThread.WaitAndDrain());
-    ASSERT_TRUE(context.Shared<economy::FirebaseInitializer>().isInitialized);
+    // The file is opened on the service's own thread; its answer is picked up
+    // at the start of a frame. The bound only guards against a hang.
+    for (int i = 0; i < 20000 && !ready; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        driver.Step();
+    }
+    ASSERT_TRUE(ready);
     events.LogEvent(economy::FirebaseEventCreator::ReviewPromptCalledEvent);
-    dynamic_cast<JsonLinesAnalyticsSink&>(*context.Find<economy::AnalyticsSink>()).Flush();
+    sink.Flush();
 
     std::vector<std::string> names;
     for (const auto& line : ReadLines(file)) names.push_back(nlohmann::json::parse(line)["name"]);
