@@ -142,9 +142,11 @@ void FileCredentialStore::Load() {
         }
         return;
     }
+    // Whatever stands at the path and cannot be read is renamed rather than
+    // replaced by the next save, so secrets that were there are not lost.
     if (!S_ISREG(info.st_mode)) {
-        log.Error("Credential store " + name +
-                  " is not a file; secrets are kept for this run only.");
+        log.Error("Credential store " + name + " is not a file; setting it aside.");
+        SetAside();
         return;
     }
     if ((info.st_mode & OthersMask) != 0) {
@@ -158,7 +160,9 @@ void FileCredentialStore::Load() {
     }
     std::string contents;
     if (!ReadAll(file, contents)) {
-        log.Error("Credential store " + name + " cannot be read: " + ErrorText(errno));
+        log.Error("Credential store " + name + " cannot be read (" + ErrorText(errno) +
+                  "); setting it aside.");
+        SetAside();
         return;
     }
     if (contents.empty()) return;

@@ -14,8 +14,9 @@ class Log;
 // creates get 0700). Every change rewrites the whole file through a temporary
 // file that is flushed and renamed over the old one, so a crash leaves either
 // the old or the new contents, never a mix. A file found readable by others
-// is tightened to 0600 with a warning; a file that is not ours is renamed
-// "<name>.corrupt-<n>" and the store starts empty. Main thread only.
+// is tightened to 0600 with a warning; a file that is not ours, or cannot be
+// read, is renamed "<name>.corrupt-<n>" and the store starts empty. Main
+// thread only.
 class FileCredentialStore final : public CredentialStore {
 public:
     FileCredentialStore(std::filesystem::path file, Log& log);

@@ -131,6 +131,14 @@ TEST_F(FileCredentialStoreTest, DamagedContentsAreSkippedOrSetAside) {
     EXPECT_EQ(ReadBytes(file.string() + ".corrupt-1"), foreign);
     EXPECT_TRUE(store->Set("deviceID", "new"));
     EXPECT_EQ(Open()->Get("deviceID"), "new");
+
+    // Something unreadable in the way is kept too, not saved over.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    store = Open();
+    EXPECT_TRUE(store->Set("deviceID", "newer"));
+    EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".corrupt-2"));
+    EXPECT_EQ(Open()->Get("deviceID"), "newer");
     ExpectSecretNeverLogged();
 }
 
