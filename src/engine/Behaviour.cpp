@@ -1,5 +1,8 @@
 #include "engine/Behaviour.h"
 
+#include <stdexcept>
+
+#include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/NodeLifecycle.h"
@@ -8,6 +11,12 @@ namespace paigow::engine {
 
 Behaviour::~Behaviour() {
     if (lifecycle != nullptr) lifecycle->Unregister(*this);
+}
+
+App& Behaviour::app() const {
+    App* running = ctx->Find<App>();
+    if (running == nullptr) throw std::logic_error("no app in this context");
+    return *running;
 }
 
 void Behaviour::SetEnabled(bool value) {

@@ -12,6 +12,7 @@
 
 namespace paigow::engine {
 
+class App;
 class Node;
 class NodeLifecycle;
 
@@ -53,6 +54,8 @@ public:
 
     Node& node() const { return *owner; }
     Context& context() const { return *ctx; }
+    // The running app: its scenes, input, tweens and frame callbacks.
+    App& app() const;
     template <typename T>
     typename T::Shared& shared() const {
         return ctx->Shared<T>();

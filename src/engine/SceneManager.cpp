@@ -115,6 +115,7 @@ void SceneManager::ProcessPendingOperations() {
 }
 
 void SceneManager::Load(const Operation& op) {
+    const std::string previous = ActiveSceneName();
     if (op.kind == OperationKind::Single) {
         while (!scenes.empty()) {
             std::unique_ptr<Scene> old = std::move(scenes.front());
@@ -126,7 +127,6 @@ void SceneManager::Load(const Operation& op) {
             OnSceneUnloaded.Raise(oldName);
         }
     }
-    const std::string previous = ActiveSceneName();
     scenes.push_back(MakeScene(op.name, false));
     Scene& scene = *scenes.back();
     {
