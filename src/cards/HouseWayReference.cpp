@@ -1,9 +1,4 @@
-// The house way: the fixed rule by which the house sets seven cards into a two-card low hand
-// and a five-card high hand. It reads the findings of the evaluators for the whole hand and for
-// a few sub-hands, then picks the low cards by a decision list with rank thresholds.
-//
-// Every sub-hand is an order-preserving subset of the sorted seven cards, kept on the stack,
-// so a call allocates nothing.
+#include "cards/HouseWayReference.h"
 
 #include <array>
 #include <cstddef>
@@ -11,7 +6,6 @@
 
 #include "cards/Card.h"
 #include "cards/CardCombination.h"
-#include "cards/HandPointers.h"
 
 namespace paigow::cards {
 
@@ -384,13 +378,9 @@ GlobalIdList StraightOrFlush(HandView hand, const Collection& whole) {
 
 }  // namespace
 
-GlobalIdList CardCombination::HouseWay_GetLowHandCardIndices(CardList& currentHand) {
-    SortHand(currentHand);
-    const HandPointers pointers(currentHand);
-    const HandView hand = pointers.View();
+GlobalIdList HouseWayReference::GetLowHandCardIndices(HandView hand) {
     // The rule is defined for a dealt hand only; anything else gets no low cards.
     if (hand.size() != 7) return {};
-
     const Collection whole(hand);
     const HandResult& duplicates = whole.duplicateResult;
     if (duplicates.type == Type::FBFiveAces) return FiveAces(hand, duplicates);

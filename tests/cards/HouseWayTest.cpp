@@ -5,6 +5,8 @@
 
 #include "cards/CardCombination.h"
 #include "cards/CardNotation.h"
+#include "cards/HandPointers.h"
+#include "cards/HouseWayReference.h"
 
 namespace paigow::cards {
 namespace {
@@ -16,11 +18,21 @@ CardList Hand(const std::string& text) {
     return cards.value_or(CardList{});
 }
 
+// The house way the table calls, or the rule-by-rule version it must agree with.
+enum class Way { Table, RuleByRule };
+
+GlobalIdList LowIds(CardList& hand, Way way) {
+    if (way == Way::Table) return CardCombination::HouseWay_GetLowHandCardIndices(hand);
+    CardCombination::SortHand(hand);
+    const HandPointers pointers(hand);
+    return HouseWayReference::GetLowHandCardIndices(pointers.View());
+}
+
 // The low cards in the order of the input line, so expectations read like the hand.
-std::string LowCards(const std::string& text) {
+std::string LowCards(const std::string& text, Way way = Way::Table) {
     const CardList given = Hand(text);
     CardList working = given;
-    const GlobalIdList low = CardCombination::HouseWay_GetLowHandCardIndices(working);
+    const GlobalIdList low = LowIds(working, way);
     std::string out;
     std::size_t found = 0;
     for (const CardPtr& card : given) {
@@ -119,7 +131,8 @@ const HouseWayCase HouseWayCases[] = {
 
 TEST(HouseWay, SetsEveryRuleOfTheList) {
     for (const HouseWayCase& c : HouseWayCases) {
-        EXPECT_EQ(LowCards(c.hand), c.low) << c.hand << " (" << c.rule << ")";
+        EXPECT_EQ(LowCards(c.hand, Way::Table), c.low) << c.hand << " (" << c.rule << ")";
+        EXPECT_EQ(LowCards(c.hand, Way::RuleByRule), c.low) << c.hand << " (" << c.rule << ")";
     }
 }
 
