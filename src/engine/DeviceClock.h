@@ -15,6 +15,10 @@ public:
     // A clock that the user cannot set: seconds since some fixed point, for
     // measuring elapsed time across a session (the device's uptime).
     virtual double UnbiasedSeconds() const = 0;
+    // Local date and time that ignores changes the user makes to the device
+    // clock while the game runs: the local time at start moved on by the
+    // unbiased clock. A clock that has no such notion gives Now().
+    virtual DateTime UnbiasedNow() const { return Now(); }
     // The time zone's standard offset from UTC (no daylight saving).
     virtual TimeSpan StandardUtcOffset() const = 0;
 };

@@ -9,6 +9,7 @@ ManualDeviceClock::ManualDeviceClock()
 ManualDeviceClock::ManualDeviceClock(DateTime utc, TimeSpan localOffset, TimeSpan standard)
     : standardOffset(standard) {
     SetTime(utc, localOffset);
+    SetUnbiasedNow(now);
 }
 
 void ManualDeviceClock::SetTime(DateTime utc, TimeSpan localOffset) {
@@ -19,6 +20,7 @@ void ManualDeviceClock::SetTime(DateTime utc, TimeSpan localOffset) {
 void ManualDeviceClock::Advance(TimeSpan span) {
     now = now + span;
     utcNow = utcNow + span;
+    unbiasedNow = unbiasedNow + span;
     unbiasedSeconds += span.TotalSeconds();
 }
 

@@ -17,11 +17,15 @@ public:
     DateTime Now() const override { return now; }
     DateTime UtcNow() const override { return utcNow; }
     double UnbiasedSeconds() const override { return unbiasedSeconds; }
+    // The local time when the clock was made (or last SetUnbiasedNow), moved
+    // on by Advance only: setting the wall clock does not touch it.
+    DateTime UnbiasedNow() const override { return unbiasedNow; }
     TimeSpan StandardUtcOffset() const override { return standardOffset; }
 
     void SetNow(DateTime local) { now = local.WithKind(DateTime::Kind::Local); }
     void SetUtcNow(DateTime utc) { utcNow = utc.WithKind(DateTime::Kind::Utc); }
     void SetUnbiasedSeconds(double seconds) { unbiasedSeconds = seconds; }
+    void SetUnbiasedNow(DateTime local) { unbiasedNow = local.WithKind(DateTime::Kind::Local); }
     void SetStandardUtcOffset(TimeSpan offset) { standardOffset = offset; }
     // Sets UTC and local time together.
     void SetTime(DateTime utc, TimeSpan localOffset);
@@ -31,6 +35,7 @@ public:
 private:
     DateTime now;
     DateTime utcNow;
+    DateTime unbiasedNow;
     double unbiasedSeconds = 0;
     TimeSpan standardOffset;
 };

@@ -33,14 +33,29 @@ std::time_t MidMonthUtc(int yearSince1900, int month) {
     return timegm(&date);
 }
 
+// UTC ticks shown in the local zone as it stands now.
+DateTime ToLocal(std::int64_t utcTicks) {
+    tzset();
+    const std::time_t seconds =
+        static_cast<std::time_t>((utcTicks - UnixEpochTicks) / TimeSpan::TicksPerSecond);
+    const TimeSpan offset = TimeSpan::FromSeconds(static_cast<double>(OffsetSecondsAt(seconds)));
+    return (DateTime(utcTicks) + offset).WithKind(DateTime::Kind::Local);
+}
+
 }  // namespace
 
+SystemDeviceClock::SystemDeviceClock()
+    : startUtcTicks(UtcTicksNow()), startUnbiased(UnbiasedSeconds()) {}
+
+// The start's UTC moved on by the monotonic clock, shown in today's zone: a
+// trip across zones shows, winding the clock does not.
+DateTime SystemDeviceClock::UnbiasedNow() const {
+    const TimeSpan elapsed = TimeSpan::FromSeconds(UnbiasedSeconds() - startUnbiased);
+    return ToLocal((DateTime(startUtcTicks) + elapsed).Ticks());
+}
+
 DateTime SystemDeviceClock::Now() const {
-    tzset();
-    const std::int64_t utc = UtcTicksNow();
-    const std::time_t seconds = static_cast<std::time_t>((utc - UnixEpochTicks) / 10'000'000);
-    const TimeSpan offset = TimeSpan::FromSeconds(static_cast<double>(OffsetSecondsAt(seconds)));
-    return (DateTime(utc) + offset).WithKind(DateTime::Kind::Local);
+    return ToLocal(UtcTicksNow());
 }
 
 DateTime SystemDeviceClock::UtcNow() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/DeviceClock.h"
 
 namespace paigow::engine {
@@ -9,10 +11,16 @@ namespace paigow::engine {
 // each call, so a zone change while the game runs is seen at once.
 class SystemDeviceClock final : public DeviceClock {
 public:
+    SystemDeviceClock();
     DateTime Now() const override;
     DateTime UtcNow() const override;
     double UnbiasedSeconds() const override;
+    DateTime UnbiasedNow() const override;
     TimeSpan StandardUtcOffset() const override;
+
+private:
+    std::int64_t startUtcTicks;
+    double startUnbiased;
 };
 
 }  // namespace paigow::engine

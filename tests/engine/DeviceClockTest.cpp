@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ManualDeviceClock.h"
 #include "engine/SystemDeviceClock.h"
 
 namespace paigow::engine {
@@ -63,6 +64,22 @@ TEST_F(TimeZoneTest, LocalTimeIsUtcMovedByTheZone) {
 
     const double unbiased = clock.UnbiasedSeconds();
     EXPECT_GE(clock.UnbiasedSeconds(), unbiased);
+    EXPECT_NEAR((clock.UnbiasedNow() - local).TotalSeconds(), 0, 1);
+}
+
+TEST(ManualDeviceClockTest, MovingTheWallClockLeavesUnbiasedTimeAlone) {
+    const DateTime utc = DateTime::FromParts(2024, 7, 1, 12, 0, 0, 0, DateTime::Kind::Utc);
+    ManualDeviceClock clock(utc, TimeSpan::FromHours(2), TimeSpan::FromHours(1));
+    EXPECT_EQ(clock.Now(), DateTime::FromParts(2024, 7, 1, 14));
+    EXPECT_EQ(clock.UnbiasedNow(), clock.Now());
+
+    clock.SetNow(DateTime::FromParts(2024, 7, 3, 14));  // the player winds the clock on
+    clock.Advance(TimeSpan::FromMinutes(5));
+    EXPECT_EQ(clock.Now(), DateTime::FromParts(2024, 7, 3, 14, 5));
+    EXPECT_EQ(clock.UtcNow(), DateTime::FromParts(2024, 7, 1, 12, 5));
+    EXPECT_EQ(clock.UnbiasedNow(), DateTime::FromParts(2024, 7, 1, 14, 5));
+    EXPECT_EQ(clock.UnbiasedSeconds(), 300.0);
+    EXPECT_EQ(clock.StandardUtcOffset(), TimeSpan::FromHours(1));
 }
 
 }  // namespace
