@@ -63,10 +63,25 @@ constexpr std::array<std::uint32_t, 10> StraightMasks = [] {
     return masks;
 }();
 
-int CountRanks(std::uint32_t mask) {
-    return PositionCounts[mask & 0x7F] + PositionCounts[(mask >> 7) & 0x7F] +
-           PositionCounts[(mask >> 14) & 0x7F];
+// The index of the first pattern a rank mask (bit r for rank r) fills, without or with the
+// joker standing in for one missing rank; -1 when none.
+constexpr int FirstPatternOf(std::uint32_t ranks, bool joker) {
+    for (std::size_t i = 0; i < StraightMasks.size(); ++i) {
+        int taken = 0;
+        for (std::uint32_t m = ranks & StraightMasks[i]; m != 0; m &= m - 1) ++taken;
+        if (taken == 5 || (joker && taken == 4)) return static_cast<int>(i);
+    }
+    return -1;
 }
+
+// [joker][ranks >> 2]: the pattern index for every set of ranks two to ace.
+constexpr auto StraightIndexTable = [] {
+    std::array<std::array<std::int8_t, 1u << 13>, 2> table{};
+    for (std::size_t joker = 0; joker < 2; ++joker)
+        for (std::uint32_t m = 0; m < (1u << 13); ++m)
+            table[joker][m] = static_cast<std::int8_t>(FirstPatternOf(m << 2, joker != 0));
+    return table;
+}();
 
 // A group of equal ranks as the group evaluator reports it.
 struct Groups {
@@ -214,23 +229,20 @@ public:
         for (Positions rest = candidates & ~jokerAt; rest != 0; rest &= rest - 1)
             ranks |= 1u << RankAt(First(rest));
         const bool joker = HasJoker(set);
-        const int needed = joker ? 4 : 5;
-        for (std::size_t i = 0; i < StraightMasks.size(); ++i) {
-            const int taken = CountRanks(ranks & StraightMasks[i]);
-            if (taken < needed) continue;
-            run.found = true;
-            for (int r : StraightRanks[i]) {
-                const Positions ofRank = candidates & byRank[static_cast<std::size_t>(r)];
-                if (ofRank != 0) run.cards |= ofRank & (~ofRank + 1);
+        const int index = StraightIndexTable[joker ? 1 : 0][ranks >> 2];
+        if (index < 0) return run;
+        run.found = true;
+        int taken = 0;
+        for (int r : StraightRanks[static_cast<std::size_t>(index)]) {
+            const Positions ofRank = candidates & byRank[static_cast<std::size_t>(r)];
+            if (ofRank != 0) {
+                run.cards |= ofRank & (~ofRank + 1);
+                ++taken;
             }
-            run.size = taken;
-            if (taken < 5) {
-                run.cards |= jokerAt;
-                run.size = 5;
-            }
-            run.firstFive = run.cards;
-            return run;
         }
+        if (taken < 5) run.cards |= jokerAt;
+        run.size = 5;
+        run.firstFive = run.cards;
         return run;
     }
 
