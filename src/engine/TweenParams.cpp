@@ -2,8 +2,8 @@
 
 namespace paigow::engine {
 
-TweenParams::TweenParams(std::initializer_list<Entry> list) {
-    for (const Entry& entry : list) SetValue(entry.first, entry.second);
+TweenParams::TweenParams(std::initializer_list<Item> items) {
+    for (const Item& item : items) SetValue(item.key, item.value);
 }
 
 TweenParams& TweenParams::SetValue(std::string key, TweenValue value) {

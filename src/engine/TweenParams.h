@@ -31,22 +31,50 @@ class TweenParams {
 public:
     using Entry = std::pair<std::string, TweenValue>;
 
-    TweenParams() = default;
-    TweenParams(std::initializer_list<Entry> entries);
+    // Turns what a caller writes into a table value: numbers of any kind
+    // become float, text becomes std::string, a callable becomes a callback
+    // (with or without the params argument), and any other object (a
+    // "...params" value) is kept in a std::any.
+    template <typename T>
+    static TweenValue ToValue(T&& value) {
+        using V = std::remove_cvref_t<T>;
+        if constexpr (std::is_same_v<V, TweenValue>) {
+            return std::forward<T>(value);
+        } else if constexpr (std::is_same_v<V, bool>) {
+            return TweenValue(std::in_place_type<bool>, value);
+        } else if constexpr (std::is_arithmetic_v<V>) {
+            return TweenValue(std::in_place_type<float>, static_cast<float>(value));
+        } else if constexpr (std::is_convertible_v<T, std::string_view>) {
+            return TweenValue(std::in_place_type<std::string>, std::string_view(value));
+        } else if constexpr (std::is_convertible_v<T, Node*>) {
+            return TweenValue(std::in_place_type<Node*>, static_cast<Node*>(value));
+        } else if constexpr (std::is_same_v<V, std::any>) {
+            return TweenValue(std::in_place_type<std::any>, std::forward<T>(value));
+        } else if constexpr (std::is_invocable_v<V&>) {
+            return TweenValue(std::in_place_type<std::function<void()>>, std::forward<T>(value));
+        } else if constexpr (std::is_invocable_v<V&, const std::any&>) {
+            return TweenValue(std::in_place_type<TweenCallback>, std::forward<T>(value));
+        } else {
+            return TweenValue(std::in_place_type<std::any>, std::forward<T>(value));
+        }
+    }
 
-    // Sets a key (in place when it is already there). Numbers of any kind are
-    // kept as float.
+    // One key and its value, for writing tables as {{"x", 100}, {"time", 0.5f}}.
+    struct Item {
+        template <typename T>
+        Item(std::string itemKey, T&& itemValue)
+            : key(std::move(itemKey)), value(ToValue(std::forward<T>(itemValue))) {}
+        std::string key;
+        TweenValue value;
+    };
+
+    TweenParams() = default;
+    TweenParams(std::initializer_list<Item> items);
+
+    // Sets a key (in place when it is already there).
     template <typename T>
     TweenParams& Set(std::string key, T&& value) {
-        using V = std::remove_cvref_t<T>;
-        if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
-            return SetValue(std::move(key), TweenValue(static_cast<float>(value)));
-        } else if constexpr (std::is_convertible_v<T, std::string_view> &&
-                             !std::is_same_v<V, std::string>) {
-            return SetValue(std::move(key), TweenValue(std::string(std::string_view(value))));
-        } else {
-            return SetValue(std::move(key), TweenValue(std::forward<T>(value)));
-        }
+        return SetValue(std::move(key), ToValue(std::forward<T>(value)));
     }
 
     bool Has(std::string_view key) const { return Get(key) != nullptr; }

@@ -12,6 +12,8 @@ namespace paigow::engine {
 
 namespace {
 constexpr float kDefaultTime = 1.0f;
+// Frame times add up with rounding; a tween within this of its end has ended.
+constexpr double kTimeTolerance = 1e-5;
 
 const char* OperationName(Tweener::Property property, Tweener::Method method) {
     static constexpr const char* kNames[4][3] = {{"MoveTo", "MoveFrom", "MoveBy"},
@@ -253,21 +255,25 @@ void Tweener::Step() {
             continue;
         }
         if (tweens[i].requestFrame == frame || !node->ActiveInHierarchy()) continue;
-        tweens[i].elapsed += dt;
-        if (tweens[i].elapsed < tweens[i].delay) continue;
+        tweens[i].elapsed += static_cast<double>(dt);
+        if (tweens[i].elapsed + kTimeTolerance < static_cast<double>(tweens[i].delay)) continue;
         if (!tweens[i].started) {
             Begin(i, *node);
             Invoke(tweens[i].onStart, *node);
             if (tweens[i].dead || tweens[i].node.Get() == nullptr) continue;
         }
         const Active& tween = tweens[i];
-        const float progress = tween.time > 0 ? (tween.elapsed - tween.delay) / tween.time : 1.0f;
-        const float eased = Ease::Evaluate(tween.ease, progress);
-        const Vector3 value =
-            progress >= 1.0f ? tween.to : Vector3::LerpUnclamped(tween.from, tween.to, eased);
+        const double run = tween.elapsed - static_cast<double>(tween.delay);
+        const double time = static_cast<double>(tween.time);
+        const bool finished = run + kTimeTolerance >= time;
+        const Vector3 value = finished
+                                  ? tween.to
+                                  : Vector3::LerpUnclamped(
+                                        tween.from, tween.to,
+                                        Ease::Evaluate(tween.ease, static_cast<float>(run / time)));
         Write(*node, tween, value);
         Invoke(tweens[i].onUpdate, *node);
-        if (progress >= 1.0f && !tweens[i].dead) {
+        if (finished && !tweens[i].dead) {
             tweens[i].dead = true;
             Callback onComplete = tweens[i].onComplete;
             Invoke(onComplete, *node);

@@ -107,7 +107,7 @@ private:
         float delay = 0;
         EaseType ease = Ease::kDefault;
         Vector3 from, to;
-        float elapsed = 0;
+        double elapsed = 0;
         std::uint64_t requestFrame = 0;
         bool started = false;
         bool dead = false;
