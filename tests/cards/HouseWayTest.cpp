@@ -150,6 +150,13 @@ TEST(HouseWay, SortsTheGivenListInPlaceAndReturnsGlobalIds) {
     EXPECT_EQ(sorted, (std::vector<std::string>{"As", "Kd", "9c", "7h", "5s", "3d", "2c"}));
     // King of diamonds is 13 x 1 + 11, nine of clubs 7.
     EXPECT_EQ(low, (GlobalIdList{24, 7}));
+
+    // Cards of equal rank keep the order they were given in.
+    CardList pairs = Hand("2c Ks 9s Kd 7h 9c 3d");
+    CardCombination::HouseWay_GetLowHandCardIndices(pairs);
+    sorted.clear();
+    for (const CardPtr& card : pairs) sorted.push_back(CardNotation::Format(*card));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"Ks", "Kd", "9s", "9c", "7h", "3d", "2c"}));
 }
 
 TEST(HouseWay, GivesNoLowCardsForAHandThatIsNotSevenCards) {
