@@ -8,7 +8,13 @@ namespace paigow::engine {
 
 namespace {
 std::string Quoted(std::string_view name) {
-    return "'" + std::string(name) + "'";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely on "'" + string.
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '\'';
+    quoted += name;
+    quoted += '\'';
+    return quoted;
 }
 
 const Node* FirstWithText(const Node& node) {
