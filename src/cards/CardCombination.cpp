@@ -68,9 +68,21 @@ bool RankHigher(const Card* a, const Card* b) {
 }  // namespace
 
 void CardCombination::SortHand(CardList& hand) {
-    std::stable_sort(hand.begin(), hand.end(), [](const CardPtr& a, const CardPtr& b) {
-        return RankHigher(a.get(), b.get());
-    });
+    // Insertion sort for hands: stable and free of the buffer std::stable_sort allocates.
+    if (hand.size() > 16) {
+        std::stable_sort(hand.begin(), hand.end(), [](const CardPtr& a, const CardPtr& b) {
+            return RankHigher(a.get(), b.get());
+        });
+        return;
+    }
+    for (std::size_t i = 1; i < hand.size(); ++i) {
+        CardPtr card = std::move(hand[i]);
+        std::size_t j = i;
+        for (; j > 0 && RankHigher(card.get(), hand[j - 1].get()); --j) {
+            hand[j] = std::move(hand[j - 1]);
+        }
+        hand[j] = std::move(card);
+    }
 }
 
 void CardCombination::SortHand(std::span<const Card*> hand) {

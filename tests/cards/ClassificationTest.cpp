@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cards/CardCombination.h"
 #include "cards/CardCombinationData.h"
 #include "cards/CardNotation.h"
+#include "cards/DeckGenerator.h"
 #include "cards/TestHands.h"
 
 namespace paigow::cards {
@@ -99,6 +102,23 @@ TEST(ClassificationTest, CheckSortsBothHandsInPlaceAndKeepsThem) {
     EXPECT_EQ(CardNotation::FormatHand(data.highHand), "Ac Kd Kh 5s 2h");
     // The record shares the card objects with the table's hands.
     EXPECT_EQ(data.highHand[0].get(), high[0].get());
+}
+
+TEST(ClassificationTest, SortHandIsStableHighToLowForHandsAndWholeDecks) {
+    for (CardList cards : {Hand("2h X 9c 9s Ad 2c Ah"), DeckGenerator::GenerateOrdered()}) {
+        const CardList before = cards;
+        CardCombination::SortHand(cards);
+        ASSERT_EQ(cards.size(), before.size());
+        for (std::size_t i = 1; i < cards.size(); ++i) {
+            ASSERT_GE(cards[i - 1]->Type(), cards[i]->Type());
+            if (cards[i - 1]->Type() != cards[i]->Type()) continue;
+            // Equal ranks keep the order they came in.
+            const auto at = [&before](const CardPtr& card) {
+                return std::find(before.begin(), before.end(), card) - before.begin();
+            };
+            EXPECT_LT(at(cards[i - 1]), at(cards[i]));
+        }
+    }
 }
 
 TEST(GroupEvaluatorTest, FindsTheLargestGroupWithTheStableBucketOrder) {
