@@ -146,7 +146,12 @@ public:
         int secondThree = 0;
         int pair = 0;
         int secondPair = 0;
-        for (int r = Two; r <= Ace; ++r) {
+        // Only the ranks the sub-hand holds, from the lowest up.
+        std::uint32_t present = 0;
+        for (Positions rest = set; rest != 0; rest &= rest - 1)
+            present |= 1u << GroupRankAt(First(rest));
+        for (; present != 0; present &= present - 1) {
+            const int r = __builtin_ctz(present);
             const Positions cards = set & byGroup[static_cast<std::size_t>(r)];
             const int n = Count(cards);
             if (n >= 4) {
