@@ -17,6 +17,18 @@ void ForEachPresent(std::vector<Behaviour*>& list, Body body) {
         if (Behaviour* b = list[i]) body(*b);
     }
 }
+// Marks a phase as running for as long as it lasts, exceptions included, so
+// the registry is never compacted under a loop.
+class PhaseScope {
+public:
+    explicit PhaseScope(int& depth) : counter(depth) { ++counter; }
+    ~PhaseScope() { --counter; }
+    PhaseScope(const PhaseScope&) = delete;
+    PhaseScope& operator=(const PhaseScope&) = delete;
+
+private:
+    int& counter;
+};
 }  // namespace
 
 void NodeLifecycle::Register(Behaviour& behaviour) {
@@ -55,7 +67,7 @@ void NodeLifecycle::EndBuild() {
 }
 
 void NodeLifecycle::RunStarts() {
-    ++phaseDepth;
+    const PhaseScope phase(phaseDepth);
     // Behaviours enabled by a Start start in this same phase.
     std::size_t scanned = 0;
     while (scanned < behaviours.size()) {
@@ -71,31 +83,27 @@ void NodeLifecycle::RunStarts() {
         // (enabled during a Start) are picked up on the next frame.
         scanned = end;
     }
-    --phaseDepth;
 }
 
 void NodeLifecycle::RunUpdates() {
-    ++phaseDepth;
+    const PhaseScope phase(phaseDepth);
     ForEachPresent(behaviours, [](Behaviour& b) {
         if (b.enabledState && b.started) b.Update();
     });
-    --phaseDepth;
 }
 
 void NodeLifecycle::RunSequences() {
-    ++phaseDepth;
+    const PhaseScope phase(phaseDepth);
     ForEachPresent(behaviours, [](Behaviour& b) {
         if (b.enabledState && b.runner) b.StepSequences();
     });
-    --phaseDepth;
 }
 
 void NodeLifecycle::RunLateUpdates() {
-    ++phaseDepth;
+    const PhaseScope phase(phaseDepth);
     ForEachPresent(behaviours, [](Behaviour& b) {
         if (b.enabledState && b.started) b.LateUpdate();
     });
-    --phaseDepth;
 }
 
 void NodeLifecycle::QueueDestroy(Node& node) {

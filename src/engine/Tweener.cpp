@@ -244,7 +244,17 @@ void Tweener::Begin(std::size_t index, Node& node) {
 void Tweener::Step() {
     const float dt = clock.DeltaTime();
     const std::uint64_t frame = clock.FrameCount();
-    ++stepDepth;
+    // Entries stay put while callbacks run, even when one of them throws.
+    struct StepScope {
+        Tweener& owner;
+        explicit StepScope(Tweener& t) : owner(t) { ++owner.stepDepth; }
+        ~StepScope() {
+            --owner.stepDepth;
+            owner.Compact();
+        }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+    } scope(*this);
     // Tweens asked for by callbacks in this step begin in the next frame.
     const std::size_t count = tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -279,8 +289,6 @@ void Tweener::Step() {
             Invoke(onComplete, *node);
         }
     }
-    --stepDepth;
-    Compact();
 }
 
 void Tweener::Invoke(const Callback& callback, Node& tweened) const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,26 @@ TEST(AppFrameTest, ShuttingDownDisablesAndDestroysEveryBehaviour) {
     }
     EXPECT_EQ(notes, (std::vector<std::string>{"Lobby disabled", "Lobby destroyed",
                                                "Keeper disabled", "Keeper destroyed"}));
+}
+
+TEST(AppFrameTest, AFailureInAFrameReachesTheCallerAndTheNextFrameRuns) {
+    struct Faulty : Behaviour {
+        int updates = 0;
+        void Update() override {
+            if (++updates == 1) throw std::runtime_error("bad layout");
+        }
+    };
+    HeadlessDriver driver;
+    driver.RegisterScene("Table", [](Scene& scene) { scene.CreateRoot("Table"); });
+    driver.LoadScene("Table");
+    auto& faulty = driver.Get("Table").AddBehaviour<Faulty>();
+    EXPECT_THROW(driver.Step(), std::runtime_error);
+    // Destroys queued before the failure still happen once frames go on.
+    Node& doomed = driver.Get("Table").AddChild("Doomed");
+    doomed.Destroy();
+    driver.Step();
+    EXPECT_EQ(faulty.updates, 2);
+    EXPECT_EQ(driver.Find("Doomed"), nullptr);
 }
 
 }  // namespace
