@@ -3,8 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/Context.h"
 #include "engine/KeyValueStore.h"
 #include "save/InvariantText.h"
+#include "shell/SequenceRunner.h"
 
 namespace paigow::save {
 
@@ -47,6 +49,12 @@ SaveDictionary LocalSaveSerializer::SerializeLocalSave(const engine::KeyValueSto
     AddAll(store, PlayerPrefKind::Float, GetMembers<FloatPlayerPrefAttribute>(), dict);
     AddAll(store, PlayerPrefKind::Int, GetMembers<IntPlayerPrefAttribute>(), dict);
     return dict;
+}
+
+engine::SequenceHandle LocalSaveSerializer::SerializeLocalSaveAsync(engine::Context& context,
+                                                                    OnFinished onFinished) {
+    return shell::SequenceRunner::StartGlobalSequence(
+        context, SerializeLocalSaveRoutine(context.Store(), std::move(onFinished)));
 }
 
 engine::Sequence LocalSaveSerializer::SerializeLocalSaveRoutine(const engine::KeyValueStore& store,

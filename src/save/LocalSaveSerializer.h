@@ -44,6 +44,11 @@ public:
 
     static SaveDictionary SerializeLocalSave(const engine::KeyValueStore& store);
 
+    // The batched serialisation on the global sequence runner: one present
+    // key is read per frame, so a save never costs more than one store read
+    // in a frame. onFinished receives the dictionary.
+    static engine::SequenceHandle SerializeLocalSaveAsync(engine::Context& context,
+                                                          OnFinished onFinished);
     // The batched serialisation itself, for whichever runner steps it. The
     // store must outlive it.
     static engine::Sequence SerializeLocalSaveRoutine(const engine::KeyValueStore& store,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "cards/CardBack.h"
 #include "engine/Clock.h"
+#include "engine/HeadlessDriver.h"
 #include "engine/MemoryKeyValueStore.h"
 #include "engine/SequenceScheduler.h"
 #include "save/LocalSaveSerializer.h"
@@ -116,6 +118,25 @@ TEST_F(SerializerFixture, OverlappingBatchedSavesEachFinishWithTheirOwnDictionar
     loop.scheduler.Start(LocalSaveSerializer::SerializeLocalSaveRoutine(store, collect));
     for (int i = 0; i < 10; ++i) loop.Frame();
     EXPECT_EQ(texts, (std::vector<std::string>{someKeysText, someKeysText}));
+}
+
+// The upload's path: the global runner of a running app carries the
+// batching across a scene change.
+TEST(LocalSaveSerializerTest, BatchedSaveOnTheGlobalRunnerSurvivesASceneChange) {
+    engine::HeadlessDriver driver;
+    driver.RegisterScene("Lobby", [](engine::Scene&) {});
+    driver.RegisterScene("Game", [](engine::Scene&) {});
+    driver.LoadScene("Lobby");
+    driver.Store().SetString(PlayerPrefKeys::MONEY, "1500");
+    driver.Store().SetFloat(PlayerPrefKeys::GAME_SPEED, 0.5f);
+    driver.Store().SetInt(PlayerPrefKeys::PLAYED_HANDS, 12);
+    std::optional<std::string> text;
+    LocalSaveSerializer::SerializeLocalSaveAsync(
+        driver.GetContext(), [&](SaveDictionary dict) { text = Serializer::SerializeJson(dict); });
+    EXPECT_FALSE(text.has_value());
+    driver.LoadScene("Game");
+    driver.Step(3);
+    EXPECT_EQ(text, R"({"MONEY":"1500","GAME_SPEED":"0.5","PLAYED_HANDS":"12"})");
 }
 
 TEST(PlayfabDictionarySerializerTest, ReadsTheSaveText) {
