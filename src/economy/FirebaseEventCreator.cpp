@@ -8,26 +8,28 @@
 #include "engine/Context.h"
 #include "engine/Event.h"
 #include "engine/Log.h"
+#include "save/GlobalsAccessor.h"
 #include "table/IBetHandler.h"
 
 namespace paigow::economy {
 
 namespace {
 
-// The player's figures the events carry. They come from the save, which
-// reaches this class once its accessor is in the build.
-double Balance(engine::Context&) {
-    return 0.0;
+save::GlobalsAccessor& Globals(engine::Context& context) {
+    return context.Service<save::GlobalsAccessor>();
 }
-double LifeTimeRevenue(engine::Context&) {
-    return 0.0;
+
+std::string TableName(table::PaiGowPlayMode mode) {
+    switch (mode) {
+        case table::PaiGowPlayMode::Regular:
+            return "Regular";
+        case table::PaiGowPlayMode::FaceUp:
+            return "FaceUp";
+    }
+    return std::to_string(static_cast<int>(mode));
 }
-std::int64_t PlayedHands(engine::Context&) {
-    return 0;
-}
-std::string SelectedTableName(engine::Context&) {
-    return "Regular";
-}
+
+// The table's bets live with the round; without a table there is no bet.
 double PlayBet(engine::Context& context) {
     const auto* bets = context.Find<table::IBetHandler>();
     return bets != nullptr ? bets->PlayBet() : 0.0;
@@ -80,7 +82,7 @@ void FirebaseEventCreator::LogCashEarnedEvent(double earnedCoins,
     const auto parameterName = CashEarnedName(earnedType);
     if (!parameterName) return;
     LogEvent(ChipsEconomyEvent, std::vector<AnalyticsParameter>{
-                                    {"chips_balance", Balance(context)},
+                                    {"chips_balance", Globals(context).Money()},
                                     {std::string(*parameterName), earnedCoins},
                                 });
 }
@@ -89,35 +91,37 @@ void FirebaseEventCreator::LogCashSpentEvent(double earnedCash, save::ChipsSpent
     const auto parameterName = CashSpentName(spentType);
     if (!parameterName) return;
     LogEvent(ChipsEconomyEvent, std::vector<AnalyticsParameter>{
-                                    {"chips_balance", Balance(context)},
+                                    {"chips_balance", Globals(context).Money()},
                                     {std::string(*parameterName), earnedCash},
                                 });
 }
 
 void FirebaseEventCreator::LogHandsPlayedEvent(double baseBet, double fortuneBonusBet,
                                                double aceHighbet) {
-    LogEvent(HandsPlayedEvent, std::vector<AnalyticsParameter>{
-                                   {"hands_played_revenue", LifeTimeRevenue(context)},
-                                   {"bet", baseBet},
-                                   {"hands_played_type", SelectedTableName(context)},
-                                   {"fortune", YesNo(fortuneBonusBet)},
-                                   {"fortune_bet", fortuneBonusBet},
-                                   {"push_ace_high", YesNo(aceHighbet)},
-                                   {"push_ace_high_bet", aceHighbet},
-                               });
+    LogEvent(HandsPlayedEvent,
+             std::vector<AnalyticsParameter>{
+                 {"hands_played_revenue", Globals(context).LifeTimeRevenue()},
+                 {"bet", baseBet},
+                 {"hands_played_type", TableName(Globals(context).SelectedTable())},
+                 {"fortune", YesNo(fortuneBonusBet)},
+                 {"fortune_bet", fortuneBonusBet},
+                 {"push_ace_high", YesNo(aceHighbet)},
+                 {"push_ace_high_bet", aceHighbet},
+             });
 }
 
 void FirebaseEventCreator::LogPurchaseEvent(std::string_view trackingID, double price) {
-    const double balance = Balance(context);
+    const double balance = Globals(context).Money();
     // A play bet of 0 gives an infinite number of hands, as the division says.
     const double handsRemaining = balance / PlayBet(context);
-    LogEvent(PurchaseEvent, std::vector<AnalyticsParameter>{
-                                {"purchase_id", std::string(trackingID)},
-                                {"purchase_chips_balance", balance},
-                                {"hands_remaining", handsRemaining},
-                                {"purchase_revenue", price},
-                                {"hands_played_total", PlayedHands(context)},
-                            });
+    LogEvent(PurchaseEvent,
+             std::vector<AnalyticsParameter>{
+                 {"purchase_id", std::string(trackingID)},
+                 {"purchase_chips_balance", balance},
+                 {"hands_remaining", handsRemaining},
+                 {"purchase_revenue", price},
+                 {"hands_played_total", std::int64_t{Globals(context).PlayedHands()}},
+             });
 }
 
 std::vector<AnalyticsParameter> FirebaseEventCreator::CreateParameters(

@@ -2,9 +2,9 @@
 
 #include "engine/Audio.h"
 #include "engine/Context.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "engine/SceneManager.h"
+#include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
 
 namespace paigow::shell {
@@ -12,7 +12,7 @@ namespace paigow::shell {
 namespace {
 
 bool PlayTableMusic(engine::Context& context) {
-    return context.Store().GetInt("PLAY_TABLE_MUSIC", 1) == 1;
+    return context.Service<save::GlobalsAccessor>().PlayTableMusic();
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 #include "shell/HapticFeedbackController.h"
 
 #include "engine/Context.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "engine/SceneManager.h"
+#include "save/GlobalsAccessor.h"
 
 namespace paigow::shell {
 
 namespace {
 
 bool HapticFeedbackOn(engine::Context& context) {
-    return context.Store().GetInt("HAPTIC_FEEDBACK_ON", 1) == 1;
+    return context.Service<save::GlobalsAccessor>().HapticFeedbackOn();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "economy/AnalyticsTestContext.h"
+#include "save/GlobalsAccessor.h"
 #include "shell/IPrivacyHandler.h"
 
 namespace paigow::economy {
@@ -19,21 +20,28 @@ using Parameters = std::vector<AnalyticsParameter>;
 class FirebaseEventCreatorTest : public ::testing::Test, protected testing::AnalyticsTestContext {};
 
 TEST_F(FirebaseEventCreatorTest, EventsBeforeReadinessAreHeldAndSentInOrderOnceReady) {
-    // A free bonus collected while the service is still starting.
-    Events().LogCashEarnedEvent(2500, save::ChipsEarnedType::HourlyFreeBonus);
+    // A free bonus collected while the service is still starting; the balance
+    // moves on before the service is up, and the held event keeps the old one.
+    auto& globals = context.Service<save::GlobalsAccessor>();
+    globals.SetMoney(1000);
+    globals.AddMoneyWithEvent(2500, save::ChipsEarnedType::HourlyFreeBonus);
     Events().LogEvent(FirebaseEventCreator::BonusCollectedEvent);
+    globals.RemoveMoneyWithEvent(300, save::ChipsSpentType::Gameplay);
     EXPECT_TRUE(sink.Events().empty());
 
     MakeReady();
-    EXPECT_EQ(sink.EventNames(), (Names{"chips_economy", "bonus_collected"}));
+    EXPECT_EQ(sink.EventNames(), (Names{"chips_economy", "bonus_collected", "chips_economy"}));
     EXPECT_EQ(sink.Events()[0].parameters,
-              (Parameters{{"chips_balance", 0.0}, {"chips_earned_hourly_free_bonus", 2500.0}}));
+              (Parameters{{"chips_balance", 1000.0}, {"chips_earned_hourly_free_bonus", 2500.0}}));
     EXPECT_TRUE(sink.Events()[1].parameters.empty());
+    EXPECT_EQ(sink.Events()[2].parameters,
+              (Parameters{{"chips_balance", 3500.0}, {"chips_spent_gameplay", 300.0}}));
 
     // Once ready, events go out at once and the held ones are not sent again.
+    globals.AddMoneyWithEvent(100, save::ChipsEarnedType::None);
     Events().LogEvent(FirebaseEventCreator::NotEnoughChipsPopupShownEvent);
-    EXPECT_EQ(sink.EventNames(),
-              (Names{"chips_economy", "bonus_collected", "not_enough_chips_popup_shown"}));
+    EXPECT_EQ(sink.EventNames(), (Names{"chips_economy", "bonus_collected", "chips_economy",
+                                        "not_enough_chips_popup_shown"}));
 }
 
 TEST_F(FirebaseEventCreatorTest, HeldEventKeepsTheParametersAsTheyWereWhenLogged) {

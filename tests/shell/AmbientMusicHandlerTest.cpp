@@ -8,6 +8,7 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
 #include "shell/HapticFeedbackController.h"
 
@@ -33,7 +34,9 @@ protected:
         driver.LoadScene("Start");
     }
 
-    void SetPlayTableMusic(bool on) { driver.Store().SetInt("PLAY_TABLE_MUSIC", on ? 1 : 0); }
+    void SetPlayTableMusic(bool on) {
+        driver.GetContext().Service<save::GlobalsAccessor>().SetPlayTableMusic(on);
+    }
     Cues MusicPlaying() {
         Cues cues;
         for (const auto& cue : driver.Audio().Playing())
