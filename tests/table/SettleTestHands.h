@@ -1,8 +1,11 @@
 #pragma once
 
+#include <ostream>
 #include <string_view>
 
 #include "cards/CardCombinationData.h"
+#include "table/WinLoseData.h"
+#include "table/WinLoseLabelData.h"
 
 namespace paigow::table::test {
 
@@ -12,3 +15,23 @@ namespace paigow::table::test {
 cards::CardCombinationData SetHand(std::string_view lowSlashHigh);
 
 }  // namespace paigow::table::test
+
+namespace paigow::table {
+
+// Readable results in failure messages.
+inline void PrintTo(const WinLoseData& data, std::ostream* out) {
+    *out << "{play " << data.play << ", fortuneBonus " << data.fortuneBonus << ", aceHighBonus "
+         << data.aceHighBonus << ", total " << data.total << ", wager " << data.totalWager << ", "
+         << WinLoseTypeName(data.type) << ", "
+         << cards::CardCombination::TypeName(data.lowHandCombiType) << " / "
+         << cards::CardCombination::TypeName(data.highHandCombiType) << ", Fortune Bonus "
+         << cards::CardCombination::TypeName(data.fortuneBonusType) << ", Ace-High "
+         << cards::CardCombination::AceHighBonusTypeName(data.aceHighBonusType) << "}";
+}
+
+inline void PrintTo(const WinLoseLabelData& data, std::ostream* out) {
+    *out << "{total " << WinLoseTypeName(data.totalWinState) << ", low "
+         << WinLoseTypeName(data.lowType) << ", high " << WinLoseTypeName(data.highType) << "}";
+}
+
+}  // namespace paigow::table
