@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -62,7 +63,11 @@ JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path eventFile,
     : file(std::move(eventFile)),
       log(gameLog),
       clock(deviceClock),
-      post(std::move(postToMainThread)) {}
+      post(std::move(postToMainThread)) {
+    // Without a way back to the main thread the answer would arrive on the
+    // service's own thread, where no game code may run.
+    if (!post) throw std::invalid_argument("postToMainThread must not be empty");
+}
 
 JsonLinesAnalyticsSink::~JsonLinesAnalyticsSink() {
     {

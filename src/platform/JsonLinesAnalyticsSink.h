@@ -37,7 +37,7 @@ public:
     using PostToMainThread = std::function<void(std::function<void()>)>;
 
     // log and clock must outlive the sink; postToMainThread must be callable
-    // from any thread.
+    // from any thread (an empty one throws std::invalid_argument).
     JsonLinesAnalyticsSink(std::filesystem::path file, const engine::Log& log,
                            const engine::DeviceClock& clock, PostToMainThread postToMainThread);
     ~JsonLinesAnalyticsSink() override;
