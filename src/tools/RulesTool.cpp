@@ -10,6 +10,7 @@
 #include "cards/CardCombinationData.h"
 #include "cards/CardNotation.h"
 #include "tools/FortuneBonusCensus.h"
+#include "tools/SettleCommand.h"
 
 namespace paigow::tools {
 
@@ -60,6 +61,7 @@ const std::vector<RulesTool::Command>& RulesTool::Commands() {
          "  --threads N   worker threads (default: one per core)\n"
          "Progress is shown on standard error when it is a terminal.\n",
          Census},
+        {"settle", SettleCommand::Synopsis, SettleCommand::Help, SettleCommand::Run},
     };
     return commands;
 }

@@ -1,0 +1,139 @@
+#include "tools/SettleCommand.h"
+
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include "cards/CardCombination.h"
+#include "cards/CardCombinationData.h"
+#include "cards/CardNotation.h"
+#include "table/Settlement.h"
+
+namespace paigow::tools {
+
+namespace {
+
+using cards::CardList;
+using table::PaiGowPlayMode;
+using table::Settlement;
+
+constexpr std::size_t LowHandSize = 2;
+constexpr std::size_t HighHandSize = 5;
+
+struct Options {
+    PaiGowPlayMode table = PaiGowPlayMode::Regular;
+    int banker = Settlement::BankerAtDealer;
+};
+
+// The value of "--name value" or "--name=value" at args[i], moving i past it.
+std::optional<std::string_view> OptionValue(std::span<const std::string> args, std::size_t& i,
+                                            std::string_view name) {
+    const std::string_view arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) return std::nullopt;
+        return std::string_view(args[++i]);
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+        return arg.substr(name.size() + 1);
+    return std::nullopt;
+}
+
+// Parses one half of a set hand; fills error naming the half when it is wrong.
+std::optional<CardList> ParseHalf(std::string_view text, std::size_t expected,
+                                  std::string_view what, std::string& error) {
+    std::optional<CardList> cards = cards::CardNotation::ParseHand(text, error);
+    if (!cards) return std::nullopt;
+    if (cards->size() != expected) {
+        error = std::string(what) + ": expected " + std::to_string(expected) + " cards, got " +
+                std::to_string(cards->size());
+        return std::nullopt;
+    }
+    return cards;
+}
+
+std::optional<cards::CardCombinationData> ParseSetHand(std::string_view text, std::string_view seat,
+                                                       std::string& error) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos || text.find('/', slash + 1) != std::string_view::npos) {
+        error = std::string(seat) + " hand: expected the low cards, '/' and the high cards";
+        return std::nullopt;
+    }
+    std::optional<CardList> low =
+        ParseHalf(text.substr(0, slash), LowHandSize, std::string(seat) + " low hand", error);
+    if (!low) return std::nullopt;
+    std::optional<CardList> high =
+        ParseHalf(text.substr(slash + 1), HighHandSize, std::string(seat) + " high hand", error);
+    if (!high) return std::nullopt;
+    return cards::CardCombination::Check(*low, *high);
+}
+
+}  // namespace
+
+std::string SettleCommand::SettleLine(std::string_view line, PaiGowPlayMode table,
+                                      int bankerChipPosition, bool& ok) {
+    ok = false;
+    const std::size_t semicolon = line.find(';');
+    if (semicolon == std::string_view::npos ||
+        line.find(';', semicolon + 1) != std::string_view::npos) {
+        return "error\texpected the player's set hand, ';' and the dealer's";
+    }
+    std::string error;
+    const auto player = ParseSetHand(line.substr(0, semicolon), "player", error);
+    if (!player) return "error\t" + error;
+    const auto dealer = ParseSetHand(line.substr(semicolon + 1), "dealer", error);
+    if (!dealer) return "error\t" + error;
+    // Both hands come from one deck: a card in both is a mistyped line.
+    std::string allCards(line);
+    for (char& c : allCards)
+        if (c == '/' || c == ';') c = ' ';
+    if (!cards::CardNotation::ParseHand(allCards, error)) return "error\t" + error;
+
+    const table::WinLoseLabelData result =
+        Settlement::Decide(*player, *dealer, Settlement::CopyResult(table, bankerChipPosition));
+    ok = true;
+    return std::string(table::WinLoseTypeName(result.lowType)) + '\t' +
+           std::string(table::WinLoseTypeName(result.highType)) + '\t' +
+           std::string(table::WinLoseTypeName(result.totalWinState));
+}
+
+int SettleCommand::Run(std::span<const std::string> args, RulesTool::Streams& streams) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (const auto table = OptionValue(args, i, "--table")) {
+            if (*table == "regular") {
+                options.table = PaiGowPlayMode::Regular;
+            } else if (*table == "faceup") {
+                options.table = PaiGowPlayMode::FaceUp;
+            } else {
+                streams.err << "paigow-rules settle: --table takes regular or faceup, not '"
+                            << *table << "'\n";
+                return 2;
+            }
+        } else if (const auto banker = OptionValue(args, i, "--banker")) {
+            if (*banker == "dealer") {
+                options.banker = Settlement::BankerAtDealer;
+            } else if (*banker == "player") {
+                options.banker = Settlement::BankerAtPlayer;
+            } else {
+                streams.err << "paigow-rules settle: --banker takes dealer or player, not '"
+                            << *banker << "'\n";
+                return 2;
+            }
+        } else {
+            streams.err << "paigow-rules settle: unexpected argument '" << args[i] << "'\n";
+            return 2;
+        }
+    }
+
+    bool anyFailed = false;
+    std::string line;
+    while (std::getline(streams.in, line)) {
+        bool ok = false;
+        streams.out << SettleLine(line, options.table, options.banker, ok) << '\n';
+        anyFailed = anyFailed || !ok;
+    }
+    streams.out.flush();
+    return anyFailed ? 1 : 0;
+}
+
+}  // namespace paigow::tools
