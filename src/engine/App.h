@@ -73,8 +73,10 @@ private:
     static void RunAll(std::vector<std::function<void()>>& callbacks);
 
     Clock clock;
-    Context context;
+    // Before the context: services the context owns may still post work while
+    // they shut down, so the queue must outlive them.
     MainThreadQueue queue;
+    Context context;
     NodeLifecycle lifecycle;
     AppLifecycleEvents appEvents;
     Tweener tweener;
