@@ -1,0 +1,49 @@
+#include "table/BackToLobby.h"
+
+#include "economy/IGotCoinsPopup.h"
+#include "engine/App.h"
+#include "engine/Node.h"
+#include "shell/ILoadingScreenLoader.h"
+#include "shell/IStandardPopup.h"
+#include "table/DealButton.h"
+#include "table/Dealer.h"
+#include "table/SplitButton.h"
+
+namespace paigow::table {
+
+void BackToLobby::OnEnable() {
+    // Leaving mid-round would lose the stake already taken.
+    subscriptions.Add(shared<DealButton>().OnPressed, [this] { backToLobbyAllowed = false; });
+    subscriptions.Add(shared<Dealer>().OnForcePush, [this] { backToLobbyAllowed = true; });
+    subscriptions.Add(shared<SplitButton>().OnPressed, [this] { backToLobbyAllowed = true; });
+}
+
+void BackToLobby::Start() {
+    backToLobbyAllowed = true;
+}
+
+void BackToLobby::OnDisable() {
+    subscriptions.Clear();
+}
+
+void BackToLobby::LateUpdate() {
+    if (!app().GetInput().BackKeyDown() || !backToLobbyAllowed || SomethingInFront()) return;
+    if (auto* loader = context().Find<shell::ILoadingScreenLoader>()) {
+        loader->GoTo(shell::ILoadingScreenLoader::LoadTarget::Lobby);
+    }
+}
+
+bool BackToLobby::SomethingInFront() const {
+    if (const auto* gotCoins = context().Find<economy::IGotCoinsPopup>();
+        gotCoins != nullptr && gotCoins->IsShown()) {
+        return true;
+    }
+    if (const auto* popups = context().Find<shell::IStandardPopup>();
+        popups != nullptr && popups->AnyPopupOpen()) {
+        return true;
+    }
+    const engine::Node* shop = shopScreen.Get();
+    return shop != nullptr && shop->ActiveInHierarchy();
+}
+
+}  // namespace paigow::table
