@@ -152,25 +152,31 @@ void ChipNavigation::ShowForTutorial(int stepID) {
     if (stepID == 0 || stepID == 7) ShowChips(true);
 }
 
+// Every sequence below is named before it is awaited: g++ 12 destroys the
+// temporaries of a co_await expression twice. They run on this behaviour's
+// runner, so their steps may use this.
 engine::Sequence ChipNavigation::Unfold(bool withReturnLayer) {
     if (withReturnLayer) SetShown(returnLayer, true);
     shared<ChipNavigation>().OnShowManual.Raise();
-    co_await shell::LerpHelper::Interpolate(ScaledDuration(FoldDuration),
-                                            shell::LerpEasing::EaseInAndOut,
-                                            [this](float t) { ApplyLayout(t); });
+    engine::Sequence unfold = shell::LerpHelper::Interpolate(ScaledDuration(FoldDuration),
+                                                             shell::LerpEasing::EaseInAndOut,
+                                                             [this](float t) { ApplyLayout(t); });
+    co_await unfold;
     arrowSequence = StartSequence(FadeArrows(true));
     shared<ChipNavigation>().OnShow.Raise();
 }
 
 engine::Sequence ChipNavigation::Fold(bool returnLayerPressed) {
     if (engine::Node* arrow = leftArrow.Get(); arrow != nullptr && arrow->ActiveSelf()) {
-        co_await FadeArrows(false);
+        engine::Sequence fadeOut = FadeArrows(false);
+        co_await fadeOut;
     }
     SetShown(leftArrow, false);
     SetShown(rightArrow, false);
-    co_await shell::LerpHelper::InterpolateToZero(ScaledDuration(FoldDuration),
-                                                  shell::LerpEasing::EaseInAndOut,
-                                                  [this](float t) { ApplyLayout(t); });
+    engine::Sequence fold = shell::LerpHelper::InterpolateToZero(
+        ScaledDuration(FoldDuration), shell::LerpEasing::EaseInAndOut,
+        [this](float t) { ApplyLayout(t); });
+    co_await fold;
     if (!returnLayerPressed) {
         shared<DealButton>().OnPressed.Raise();
         shared<ChipNavigation>().OnHide.Raise();
@@ -180,14 +186,16 @@ engine::Sequence ChipNavigation::Fold(bool returnLayerPressed) {
 engine::Sequence ChipNavigation::FadeArrows(bool fadeIn) {
     SetShown(leftArrow, true);
     SetShown(rightArrow, true);
-    auto eachFrame = [this](float t) { SetArrowFade(t); };
+    const shell::LerpHelper::EachFrame eachFrame = [this](float t) { SetArrowFade(t); };
     if (fadeIn) {
-        co_await shell::LerpHelper::Interpolate(ArrowFadeDuration, shell::LerpEasing::EaseInAndOut,
-                                                eachFrame);
+        engine::Sequence fade = shell::LerpHelper::Interpolate(
+            ArrowFadeDuration, shell::LerpEasing::EaseInAndOut, eachFrame);
+        co_await fade;
         shared<ChipNavigation>().OnFade.Raise();
     } else {
-        co_await shell::LerpHelper::InterpolateToZero(ArrowFadeDuration,
-                                                      shell::LerpEasing::EaseInAndOut, eachFrame);
+        engine::Sequence fade = shell::LerpHelper::InterpolateToZero(
+            ArrowFadeDuration, shell::LerpEasing::EaseInAndOut, eachFrame);
+        co_await fade;
     }
 }
 
@@ -199,15 +207,13 @@ engine::Sequence ChipNavigation::RefreshArrowColors() {
     const engine::Color rightFrom = right->GetColor();
     const engine::Color leftTo = LeftArrowTarget();
     const engine::Color rightTo = RightArrowTarget();
-    const engine::NodeRef leftRef = leftArrow;
-    const engine::NodeRef rightRef = rightArrow;
-    co_await shell::LerpHelper::Interpolate(ArrowRefreshDuration, shell::LerpEasing::EaseOut,
-                                            [=](float t) {
-                                                if (engine::Node* l = leftRef.Get())
-                                                    l->SetColor(Mix(leftFrom, leftTo, t));
-                                                if (engine::Node* r = rightRef.Get())
-                                                    r->SetColor(Mix(rightFrom, rightTo, t));
-                                            });
+    const shell::LerpHelper::EachFrame eachFrame = [=, this](float t) {
+        if (engine::Node* l = leftArrow.Get()) l->SetColor(Mix(leftFrom, leftTo, t));
+        if (engine::Node* r = rightArrow.Get()) r->SetColor(Mix(rightFrom, rightTo, t));
+    };
+    engine::Sequence refresh =
+        shell::LerpHelper::Interpolate(ArrowRefreshDuration, shell::LerpEasing::EaseOut, eachFrame);
+    co_await refresh;
 }
 
 engine::Sequence ChipNavigation::MovePage(shell::LerpEasing easing) {
@@ -217,10 +223,11 @@ engine::Sequence ChipNavigation::MovePage(shell::LerpEasing easing) {
     const engine::Vector3 from = view->LocalPosition();
     const engine::Vector3 to{
         static_cast<float>(shared<ChipNavigation>().index) * Unfolded.slideWidth, 0, from.z};
-    const engine::NodeRef viewRef = viewport;
-    co_await shell::LerpHelper::Interpolate(PageMoveDuration, easing, [=](float t) {
-        if (engine::Node* v = viewRef.Get()) v->SetLocalPosition(from + (to - from) * t);
-    });
+    const shell::LerpHelper::EachFrame eachFrame = [=, this](float t) {
+        if (engine::Node* v = viewport.Get()) v->SetLocalPosition(from + (to - from) * t);
+    };
+    engine::Sequence move = shell::LerpHelper::Interpolate(PageMoveDuration, easing, eachFrame);
+    co_await move;
     isMoving = false;
 }
 
