@@ -11,6 +11,9 @@
 #include "engine/KeyValueStore.h"
 #include "save/GlobalsAccessor.h"
 #include "save/InvariantText.h"
+#include "table/ChipGameModule.h"
+#include "table/DealButton.h"
+#include "table/Dealer.h"
 #include "table/IChipSelectionLogic.h"
 #include "table/IDealer.h"
 #include "table/IHand.h"
@@ -171,6 +174,16 @@ void BetHandler::AddListeners(const ListenerSources& sources) const {
         listeners.Add(*sources.onChipPressed,
                       [&run](double value) { BetHandler(run).OnChipPressed(value); });
     }
+}
+
+void BetHandler::AddListeners() const {
+    ListenerSources sources;
+    sources.onForcePush = &context.Shared<Dealer>().OnForcePush;
+    sources.onPlayerPlayed = &context.Shared<Dealer>().OnPlayerPlayed;
+    sources.onDealPressed = &context.Shared<DealButton>().OnPressed;
+    sources.onBetHolderPressed = &context.Shared<BetHolder>().OnBetHolderPressed;
+    sources.onChipPressed = &context.Shared<ChipGameModule>().OnChipPressed;
+    AddListeners(sources);
 }
 
 void BetHandler::RemoveListeners() const {

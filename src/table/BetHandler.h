@@ -87,6 +87,9 @@ public:
     // spot presses and the chip presses. Subscribing again first drops the
     // earlier subscriptions, so a round is never settled twice.
     void AddListeners(const ListenerSources& sources) const;
+    // The same with the table's own events: the round controller's, the deal
+    // button's, the bet spots' and the picker chips'.
+    void AddListeners() const;
     void RemoveListeners() const;
 
     // Takes the stake of the three bets.

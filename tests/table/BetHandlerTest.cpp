@@ -15,6 +15,9 @@
 #include "platform/RecordingAnalyticsSink.h"
 #include "save/GlobalsAccessor.h"
 #include "table/BetHandler.h"
+#include "table/ChipGameModule.h"
+#include "table/DealButton.h"
+#include "table/Dealer.h"
 #include "table/IChipSelectionLogic.h"
 #include "table/IDealer.h"
 #include "table/IHand.h"
@@ -410,6 +413,32 @@ TEST_F(BetHandlerTest, ListenersAnswerTheTableEventsUntilRemoved) {
     forcePush.Raise();
     EXPECT_EQ(results.size(), 1u);
     EXPECT_DOUBLE_EQ(globals.Money(), 89 + 19.5);
+}
+
+TEST_F(BetHandlerTest, ThePlainFormListensToTheTablesOwnEvents) {
+    AtTable(PaiGowPlayMode::FaceUp, 100, 0, 0);
+    bets.AddListeners();
+    context.Shared<ChipGameModule>().OnChipPressed.Raise(10);
+    context.Shared<BetHolder>().OnBetHolderPressed.Raise(BetHolder::Type::AceHighBonus);
+    context.Shared<ChipGameModule>().OnChipPressed.Raise(5);
+    context.Shared<DealButton>().OnPressed.Raise();
+    EXPECT_DOUBLE_EQ(globals.Money(), 85);
+
+    dealer.player.Set("Kh Kd / Qs Jh 9c 7d 3s");
+    dealer.dealer.Set("Ks 8c / X Td 6h 4s 2h");
+    context.Shared<Dealer>().OnForcePush.Raise();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].aceHighBonusType, AceHighBonusType::DealerJoker);
+    EXPECT_DOUBLE_EQ(globals.Money(), 85 + 10 + 80);
+
+    dealer.player.Set("Qh Qd / Kh Kd 9s 7c 2h");
+    dealer.dealer.Set("Ah Kc / Qs Qc 9d 7d 2c");
+    context.Shared<Dealer>().OnPlayerPlayed.Raise(*dealer.player.data, *dealer.dealer.data);
+    EXPECT_EQ(results.size(), 2u);
+
+    bets.RemoveListeners();
+    context.Shared<DealButton>().OnPressed.Raise();
+    EXPECT_DOUBLE_EQ(globals.Money(), 85 + 10 + 80 + 20);
 }
 
 TEST_F(BetHandlerTest, ReportsThePlayBetToThoseOutsideTheTable) {
