@@ -13,8 +13,9 @@
 namespace paigow::table {
 
 namespace {
-constexpr float FigureX = -720;
-constexpr float FigureY = 330;
+// Top right, beside the deck; the top left holds the pay tables.
+constexpr float FigureX = 830;
+constexpr float FigureY = 340;
 constexpr float FigureWidth = 120;
 constexpr float FigureHeight = 160;
 constexpr float BubbleWidth = 240;
@@ -43,7 +44,7 @@ void BuildDealerFigure(engine::Node& canvas) {
     auto& regular = AddFigure(holder, "DealerRegular", CharacterController::RegularVariant);
     auto& faceup = AddFigure(holder, "DealerFaceup", CharacterController::FaceupVariant);
     engine::Node& bubble = holder.AddChild("DealerBubble");
-    bubble.SetLocalPosition({FigureWidth / 2 + BubbleWidth / 2, FigureHeight / 4, 0});
+    bubble.SetLocalPosition({0, -(FigureHeight / 2 + BubbleHeight / 2) + 10, 0});
     bubble.SetSize(BubbleWidth, BubbleHeight);
     bubble.SetImage(std::string(TablePresentationBuilder::BubbleSprite));
     engine::Node& text = bubble.AddChild("DealerText");
