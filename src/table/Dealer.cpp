@@ -13,8 +13,6 @@
 #include "save/IKelNetwork.h"
 #include "shell/AudioNames.h"
 #include "table/BetHandler.h"
-#include "table/BetHolder.h"
-#include "table/ChipGameModule.h"
 #include "table/ChipNavigation.h"
 #include "table/DealButton.h"
 #include "table/Hand.h"
@@ -71,14 +69,7 @@ void Dealer::OnEnable() {
                           [this] { RevealDealerHand(); });
     }
     // After our own deal handler, so one press deals first and then takes the stake.
-    auto& state = shared<Dealer>();
-    BetHandler::ListenerSources sources;
-    sources.onForcePush = &state.OnForcePush;
-    sources.onPlayerPlayed = &state.OnPlayerPlayed;
-    sources.onDealPressed = &dealButton.OnPressed;
-    sources.onBetHolderPressed = &shared<BetHolder>().OnBetHolderPressed;
-    sources.onChipPressed = &shared<ChipGameModule>().OnChipPressed;
-    BetHandler(context()).AddListeners(sources);
+    BetHandler(context()).AddListeners();
 }
 
 void Dealer::OnDisable() {

@@ -1,0 +1,124 @@
+#include "table/GameSceneBuilder.h"
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "table/BetHandler.h"
+#include "table/CardUI.h"
+#include "table/ChipTableBuilder.h"
+#include "table/Dealer.h"
+#include "table/Hand.h"
+#include "table/HouseWayButton.h"
+#include "table/InstanceHandler.h"
+#include "table/PayTablesBuilder.h"
+#include "table/ResultDisplayBuilder.h"
+#include "table/SplitButton.h"
+#include "table/TableControlsBuilder.h"
+#include "table/TablePresentationBuilder.h"
+
+namespace paigow::table {
+
+namespace {
+constexpr float ButtonWidth = 220;
+constexpr float ButtonHeight = 90;
+constexpr float ButtonX = 760;
+
+engine::Node& AddSpot(engine::Node& parent, std::string name, float x, float y) {
+    engine::Node& spot = parent.AddChild(std::move(name));
+    spot.SetLocalPosition({x, y, 0});
+    spot.SetSize(CardUI::Width, CardUI::Height);
+    return spot;
+}
+
+engine::Node& AddButton(engine::Node& parent, std::string_view name, std::string label, float x,
+                        float y) {
+    engine::Node& button = parent.AddChild(std::string(name));
+    button.SetLocalPosition({x, y, 0});
+    button.SetSize(ButtonWidth, ButtonHeight);
+    button.SetImage("button_" + std::string(name));
+    button.SetInteractable(true);
+    button.SetText(std::move(label));
+    return button;
+}
+}  // namespace
+
+void GameSceneBuilder::Register(engine::SceneManager& scenes) {
+    scenes.RegisterScene(std::string(SceneName), [](engine::Scene& scene) { Build(scene); });
+}
+
+void GameSceneBuilder::CardPrefab(engine::Node& cardObject) {
+    CardUI::DefaultPrefab(cardObject);
+    if (auto* card = cardObject.GetBehaviour<CardUI>()) card->elevationDistance = CardElevation;
+}
+
+Hand& GameSceneBuilder::BuildHand(engine::Node& table, std::string_view name, bool isPlayer,
+                                  float rowY) {
+    engine::Node& handObject = table.AddChild(std::string(name));
+    Hand& hand = handObject.AddBehaviour<Hand>();
+    hand.isPlayer = isPlayer;
+    for (int i = 0; i < Hand::CardCount; ++i) {
+        const float x = (static_cast<float>(i) - 3) * SlotSpacing;
+        engine::Node& slot = AddSpot(handObject, "CardHolder" + std::to_string(i), x, rowY);
+        // The player's slots take the taps that pick cards.
+        slot.SetInteractable(isPlayer);
+        hand.cardHolders.push_back(&slot);
+    }
+    engine::Node& places = table.AddChild(std::string(name) + "FinalPositions");
+    for (int i = 0; i < 2; ++i) {
+        const float x = LowHandX + static_cast<float>(i) * SlotSpacing;
+        hand.finalPositions.lowHandPositions.push_back(
+            &AddSpot(places, "LowHand" + std::to_string(i), x, rowY));
+    }
+    for (int i = 0; i < 5; ++i) {
+        const float x = HighHandX + static_cast<float>(i) * SlotSpacing;
+        hand.finalPositions.highHandPositions.push_back(
+            &AddSpot(places, "HighHand" + std::to_string(i), x, rowY));
+    }
+    return hand;
+}
+
+void GameSceneBuilder::BuildButtons(engine::Node& table) {
+    engine::Node& split = AddButton(table, "SplitButton", "SPLIT", ButtonX, PlayerRowY);
+    split.AddBehaviour<SplitButton>();
+
+    engine::Node& houseWay = table.AddChild("HouseWay");
+    houseWay.SetLocalPosition({-ButtonX, PlayerRowY, 0});
+    engine::Node& button = AddButton(houseWay, HouseWayButton::ButtonName, "HOUSE WAY", 0, 0);
+    engine::Node& label = houseWay.AddChild(std::string(HouseWayButton::TextName));
+    label.SetSize(ButtonWidth, ButtonHeight);
+    label.SetText("HOUSE WAY SET");
+    auto& behaviour = houseWay.AddBehaviour<HouseWayButton>();
+    behaviour.houseWayButton = &button;
+    behaviour.houseWayText = &label;
+}
+
+void GameSceneBuilder::Build(engine::Scene& scene) {
+    engine::Node& canvas = scene.CreateRoot("Canvas");
+    canvas.SetSize(CanvasWidth, CanvasHeight);
+    BetHandler::ProvideTo(canvas.GetContext());
+
+    engine::Node& table = canvas.AddChild("Table");
+    engine::Node& deck = AddSpot(table, "DeckHolder", 4 * SlotSpacing + 200, DealerRowY);
+    Hand& dealerHand = BuildHand(table, "DealerHand", false, DealerRowY);
+    Hand& playerHand = BuildHand(table, "PlayerHand", true, PlayerRowY);
+    BuildButtons(table);
+
+    engine::Node& controller = table.AddChild("Dealer");
+    Dealer& dealer = controller.AddBehaviour<Dealer>();
+    dealer.cardPrefab = CardPrefab;
+    dealer.deckHolder = &deck;
+    dealer.PlayerHand = &playerHand;
+    dealer.DealerHand = &dealerHand;
+    table.AddChild("InstanceHandler").AddBehaviour<InstanceHandler>().dealer = &dealer;
+
+    TableControlsBuilder::Build(canvas);
+    ChipTableBuilder::Build(canvas);
+    PayTablesBuilder::Build(canvas);
+    ResultDisplayBuilder::Build(canvas);
+    // Last: its big-win overlay lies over the whole table.
+    TablePresentationBuilder::Build(canvas);
+}
+
+}  // namespace paigow::table
