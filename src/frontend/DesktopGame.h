@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/LaunchOptions.h"
+
+namespace paigow::engine {
+class App;
+class CredentialStore;
+class DeviceClock;
+class KeyValueStore;
+class Log;
+class LogSink;
+class Random;
+}  // namespace paigow::engine
+
+namespace paigow::frontend {
+
+class ArtLibrary;
+class DesktopInput;
+class Display;
+class FontSet;
+class NodeRenderer;
+class ScriptRunner;
+class SdlAudio;
+class TextRenderer;
+
+// The desktop game: the player's save in the data folder, the engine's app
+// with the table scene, drawn by the renderer in a window (or offscreen for
+// screenshots), with sound, mouse, touch and keys, and an optional script.
+class DesktopGame {
+public:
+    static constexpr double StartingBalance = 400000;
+    static constexpr float FixedFrameSeconds = 1.0f / 60.0f;
+    // A frame that took longer (a stall, a breakpoint) counts as this long,
+    // so the table does not jump ahead.
+    static constexpr float LongestFrameSeconds = 0.1f;
+
+    // logSink null: the log goes to standard error.
+    explicit DesktopGame(LaunchOptions options, std::shared_ptr<engine::LogSink> logSink = nullptr);
+    ~DesktopGame();
+    DesktopGame(const DesktopGame&) = delete;
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    // Opens the save, the display and the sound and loads the table. False
+    // (and logged) when the display cannot be made or the script not read.
+    bool Start();
+    // One frame that lasted seconds: input, script, the app's frame (update and
+    // drawing), screenshots, presenting. False once the game should stop.
+    bool Frame(float seconds);
+    // Start, then frames until the player quits or the offscreen run is done.
+    // The exit code: 0, or 1 when something failed (start, script, screenshot).
+    int Run();
+
+    engine::App& GetApp();
+    Display& GetDisplay();
+    engine::KeyValueStore& Store();
+    bool ScriptFailed() const;
+    const std::filesystem::path& DataFolder() const { return dataFolder; }
+
+private:
+    bool LoadScript();
+    void PrepareSave();
+    void Render();
+    std::string Backdrop() const;
+
+    LaunchOptions options;
+    std::filesystem::path dataFolder;
+    std::unique_ptr<engine::Log> log;
+    std::unique_ptr<engine::KeyValueStore> store;
+    std::unique_ptr<engine::CredentialStore> credentials;
+    std::unique_ptr<engine::DeviceClock> deviceClock;
+    std::unique_ptr<engine::Random> random;
+    std::unique_ptr<SdlAudio> audio;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<FontSet> fonts;
+    std::unique_ptr<ArtLibrary> art;
+    std::unique_ptr<TextRenderer> text;
+    std::unique_ptr<NodeRenderer> renderer;
+    std::unique_ptr<engine::App> app;
+    std::unique_ptr<DesktopInput> input;
+    std::unique_ptr<ScriptRunner> script;
+    std::vector<std::filesystem::path> pendingShots;
+    std::string backdrop;
+    int framesAfterScript = 0;
+    bool failed = false;
+    bool imageStarted = false;
+};
+
+}  // namespace paigow::frontend

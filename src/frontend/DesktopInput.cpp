@@ -1,0 +1,128 @@
+#include "frontend/DesktopInput.h"
+
+#include <SDL.h>
+
+#include "engine/App.h"
+#include "frontend/Display.h"
+#include "frontend/Letterbox.h"
+
+namespace paigow::frontend {
+
+DesktopInput::DesktopInput(engine::App& gameApp, Display& gameDisplay)
+    : app(gameApp), display(gameDisplay) {}
+
+bool DesktopInput::Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+    return !quit;
+}
+
+void DesktopInput::Pointer(bool down, float windowX, float windowY) {
+    // Window coordinates and drawing pixels differ on high-density screens.
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    display.OutputSize(pixelsWide, pixelsHigh);
+    float x = windowX;
+    float y = windowY;
+    if (SDL_Window* window = display.Window()) {
+        int windowWide = 0;
+        int windowHigh = 0;
+        SDL_GetWindowSize(window, &windowWide, &windowHigh);
+        if (windowWide > 0 && windowHigh > 0) {
+            x *= static_cast<float>(pixelsWide) / static_cast<float>(windowWide);
+            y *= static_cast<float>(pixelsHigh) / static_cast<float>(windowHigh);
+        }
+    }
+    const engine::Vector2 canvas = Letterbox(pixelsWide, pixelsHigh).ToCanvas({x, y});
+    if (down)
+        app.GetInput().QueuePointerDown(canvas);
+    else
+        app.GetInput().QueuePointerUp(canvas);
+}
+
+void DesktopInput::Window(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            app.QueueFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            app.QueueFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!paused) app.QueuePause(true);
+            paused = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (paused) app.QueuePause(false);
+            paused = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopInput::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            if (!quit) app.QueueQuit();
+            quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches come on their own below.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            Pointer(event.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(event.button.x),
+                    static_cast<float>(event.button.y));
+            break;
+        case SDL_FINGERDOWN: {
+            // One pointer: the first finger down leads until it lifts.
+            if (fingerDown) break;
+            fingerDown = true;
+            finger = event.tfinger.fingerId;
+            int w = 0;
+            int h = 0;
+            display.OutputSize(w, h);
+            app.GetInput().QueuePointerDown(
+                Letterbox(w, h).ToCanvas({event.tfinger.x * static_cast<float>(w),
+                                          event.tfinger.y * static_cast<float>(h)}));
+            break;
+        }
+        case SDL_FINGERUP: {
+            if (!fingerDown || event.tfinger.fingerId != finger) break;
+            fingerDown = false;
+            int w = 0;
+            int h = 0;
+            display.OutputSize(w, h);
+            app.GetInput().QueuePointerUp(
+                Letterbox(w, h).ToCanvas({event.tfinger.x * static_cast<float>(w),
+                                          event.tfinger.y * static_cast<float>(h)}));
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.repeat != 0) break;
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                app.GetInput().QueueBackKey();
+            else if (event.key.keysym.sym == SDLK_F11)
+                display.ToggleFullscreen();
+            break;
+        case SDL_WINDOWEVENT:
+            Window(event);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!paused) app.QueuePause(true);
+            paused = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (paused) app.QueuePause(false);
+            paused = false;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace paigow::frontend

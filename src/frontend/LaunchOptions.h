@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/PaiGowPlayMode.h"
+
+namespace paigow::frontend {
+
+// How the desktop game was asked to run.
+struct LaunchOptions {
+    enum class Speed { Normal, Fast, SuperFast };
+
+    // Unset: the table and speed stored from the last visit.
+    std::optional<table::PaiGowPlayMode> table;
+    std::optional<Speed> speed;
+    // Unset: a fresh shuffle every run.
+    std::optional<std::uint64_t> seed;
+    // Unset: $XDG_DATA_HOME/paigow, or ~/.local/share/paigow.
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> script;
+    // Set: draw offscreen with no window, write this PNG after the frames and stop.
+    std::optional<std::filesystem::path> screenshot;
+    int frames = 1;
+    int width = 1280;
+    int height = 720;
+    bool help = false;
+};
+
+// Reads the command line of the paigow executable.
+class CommandLine {
+public:
+    struct Result {
+        LaunchOptions options;
+        // Empty when the line was understood.
+        std::string error;
+    };
+
+    static Result Parse(const std::vector<std::string>& arguments);
+    static std::string Usage();
+};
+
+}  // namespace paigow::frontend
