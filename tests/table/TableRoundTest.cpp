@@ -78,6 +78,7 @@ TEST(TableRound, RegularTablePlaysFromChipsToCredit) {
     EXPECT_EQ(table.preview->lowHandType, Type::Pair);
     EXPECT_EQ(table.preview->highHandType, Type::TwoPair);
     EXPECT_FALSE(table.preview->isFoul);
+    EXPECT_EQ(table.driver.Text("PlayerPreviewLabel"), "Two Pairs + Pair");
 
     table.TapSplit();
     EXPECT_FALSE(table.driver.IsVisible("SplitButton"));
@@ -93,6 +94,9 @@ TEST(TableRound, RegularTablePlaysFromChipsToCredit) {
     table.driver.Step();
     EXPECT_DOUBLE_EQ(table.Globals().Money(), 10095);
     EXPECT_EQ(table.Globals().PlayedHands(), 1);
+    table.driver.StepSeconds(0.5f);
+    // The label keeps the space its colour tag opens with.
+    EXPECT_EQ(table.driver.Text("TotalResult"), " YOU WIN");
 
     const std::vector<std::string> expected{
         "DealButton.OnPressed",       "OnRevealPlayerHand",
@@ -205,6 +209,7 @@ TEST(TableRound, SplitIsRefusedUntilTwoCardsMakeAFairSet) {
     table.TapCard("Ad");
     ASSERT_TRUE(table.preview.has_value());
     EXPECT_TRUE(table.preview->isFoul);
+    EXPECT_NE(table.driver.Text("PlayerPreviewLabel").find("FOUL"), std::string::npos);
     table.TapSplit();
     EXPECT_EQ(table.Count("OnTriggerTooltipWiggle"), 2);
     EXPECT_TRUE(table.driver.IsVisible("SplitButton"));

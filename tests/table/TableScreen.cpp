@@ -8,11 +8,11 @@
 #include "table/BetHandler.h"
 #include "table/CardFaces.h"
 #include "table/CardUI.h"
+#include "table/CombinationLabel.h"
 #include "table/DealButton.h"
 #include "table/Dealer.h"
 #include "table/GameSceneBuilder.h"
 #include "table/Hand.h"
-#include "table/ICombinationLabel.h"
 #include "table/SplitButton.h"
 
 namespace paigow::table::test {
@@ -190,6 +190,8 @@ void TableScreen::Listen() {
                   [this](const cards::CardCombinationData&, const cards::CardCombinationData&) {
                       Record("OnPlayerPlayed");
                   });
+    listeners.Add(context.Shared<CombinationLabel>().OnDealerPushPreparationFinished,
+                  [this] { Record("CombinationLabel.OnDealerPushPreparationFinished"); });
     listeners.Add(dealer.OnForcePush, [this] { Record("OnForcePush"); });
     listeners.Add(dealer.OnCantDeal, [this] { Record("OnCantDeal"); });
     listeners.Add(split.OnPressed, [this] { Record("SplitButton.OnPressed"); });
