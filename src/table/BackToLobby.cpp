@@ -12,7 +12,11 @@
 namespace paigow::table {
 
 void BackToLobby::OnEnable() {
-    // Leaving mid-round would lose the stake already taken.
+    // Leaving mid-round would lose the stake. The round is under way as soon
+    // as the deal is accepted: while the picker folds the stake is not taken
+    // yet, but it will be before the table has gone.
+    subscriptions.Add(shared<DealButton>().OnPressedPreparation,
+                      [this] { backToLobbyAllowed = false; });
     subscriptions.Add(shared<DealButton>().OnPressed, [this] { backToLobbyAllowed = false; });
     subscriptions.Add(shared<Dealer>().OnForcePush, [this] { backToLobbyAllowed = true; });
     subscriptions.Add(shared<SplitButton>().OnPressed, [this] { backToLobbyAllowed = true; });

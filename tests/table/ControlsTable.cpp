@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
+#include "table/BackToLobby.h"
 #include "table/BetHandler.h"
 #include "table/BetHolder.h"
 #include "table/ChipGameModule.h"
@@ -52,6 +53,9 @@ void BuildScene(engine::Scene& scene) {
     locked.AddBehaviour<NotInteractableOnDeal>();
 
     TableControlsBuilder::Build(canvas);
+    engine::Node& shop = canvas.AddChild(ControlsTable::ShopName);
+    shop.SetActive(false);
+    canvas.FindChild("BackToLobby")->GetBehaviour<BackToLobby>()->shopScreen = shop.Ref();
     engine::Node& row = *canvas.Find("ChipNavigation/ChipScrollView/ChipViewport/AvailableChipSet");
     for (const double denomination : PickerChips) {
         engine::Node& chip = row.AddChild(ControlsTable::Chip(denomination));
@@ -64,7 +68,8 @@ void BuildScene(engine::Scene& scene) {
 
 ControlsTable::ControlsTable() : ControlsTable(Options{}) {}
 
-ControlsTable::ControlsTable(Options chosen) : options(chosen) {
+ControlsTable::ControlsTable(Options chosen)
+    : driver(engine::HeadlessDriver::Options{.seed = chosen.seed}), options(chosen) {
     Context().ProvideReference<economy::INotEnoughCreditsPopup>(notEnoughCredits);
     Context().ProvideReference<economy::IGotCoinsPopup>(gotCoins);
     Context().ProvideReference<shell::IStandardPopup>(popups);

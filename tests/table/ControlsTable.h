@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,11 +54,14 @@ public:
         double balance = 10000;
         PaiGowPlayMode table = PaiGowPlayMode::Regular;
         bool autoRebet = true;
+        std::uint64_t seed = 12345;
     };
 
     static constexpr const char* SceneName = "ControlsTable";
     static constexpr const char* SpotName = "TestPlaySpot";
     static constexpr const char* LockedButtonName = "TestLockedButton";
+    // Stands in for the shop; hidden until a test shows it.
+    static constexpr const char* ShopName = "TestShopScreen";
 
     ControlsTable();
     explicit ControlsTable(Options options);
