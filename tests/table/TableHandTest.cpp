@@ -7,6 +7,7 @@
 #include "cards/CardBack.h"
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
+#include "table/BetHandler.h"
 #include "table/CardFaces.h"
 #include "table/CardUI.h"
 #include "table/DealButton.h"
@@ -92,6 +93,67 @@ TEST_F(PickingTest, ATapWhileTheCardIsStillMovingIsIgnored) {
     table.driver.StepSeconds(0.3f);
     EXPECT_FLOAT_EQ(table.Lift("8h"), 0);
     EXPECT_EQ(table.PlayerHand().selectedCardsCount, 0);
+}
+
+TEST_F(PickingTest, AfterTheSplitTheDealerTurnsItsHighHandBeforeItsLowHand) {
+    table.driver.Tap("HouseWayButton");
+    table.driver.StepSeconds(0.3f);
+    table.TapSplit();
+    Hand& dealer = table.DealerHand();
+    auto anyLowShown = [&] {
+        for (const CardUI* card : dealer.Cards())
+            if (card->CardData->CardSelected() && card->FaceShown()) return true;
+        return false;
+    };
+    ASSERT_TRUE(table.driver.StepUntil(anyLowShown));
+    for (const CardUI* card : dealer.Cards()) {
+        if (!card->CardData->CardSelected()) {
+            EXPECT_TRUE(card->FaceShown());
+        }
+    }
+}
+
+TEST_F(PickingTest, OpeningTheChipsAfterTheRoundSweepsTheCardsBackFaceDown) {
+    table.driver.Tap("HouseWayButton");
+    table.driver.StepSeconds(0.3f);
+    table.TapSplit();
+    ASSERT_TRUE(table.WaitForResult());
+    ASSERT_TRUE(table.driver.StepUntil([&] { return table.driver.IsVisible("DealButton"); }));
+
+    table.driver.Tap("Canvas/BetSpots/BetHolder_Play/Button");
+    table.driver.StepSeconds(2.0f);
+    engine::Node& deck = *table.TheDealer().deckHolder;
+    for (Hand* hand : {&table.PlayerHand(), &table.DealerHand()}) {
+        for (const CardUI* card : hand->Cards()) {
+            EXPECT_EQ(card->node().Parent(), &deck);
+            EXPECT_FLOAT_EQ(card->node().WorldPosition().x, deck.WorldPosition().x);
+            EXPECT_FLOAT_EQ(card->node().WorldPosition().y, deck.WorldPosition().y);
+            EXPECT_FALSE(card->FaceShown());
+        }
+    }
+    // Swept cards stay out of the deck until the next deal takes them back.
+    EXPECT_EQ(table.TheDealer().Deck.size(), 53u - 14u);
+}
+
+// After a round with a Fortune Bonus bet, the cards that made the bonus glow.
+TEST(TableDeck, TheFortuneBonusCardsLightUpAfterTheSettlement) {
+    TableScreen table;
+    BetHandler(table.Context()).SetFortuneBonusBet(50);
+    table.Open();
+    table.TapChip(100);
+    table.StackNextDeal(Dealer7, "Kh Kd Ks 9c 7s 6h 2d");
+    table.TapDeal();
+    ASSERT_TRUE(table.WaitForSplit());
+    EXPECT_EQ(table.PlayerHand().FortuneBonusType(), cards::CardCombination::Type::FBThreeOfAKind);
+    table.driver.Tap("HouseWayButton");
+    table.driver.StepSeconds(0.3f);
+    table.TapSplit();
+    ASSERT_TRUE(table.WaitForResult());
+    EXPECT_DOUBLE_EQ(table.result->fortuneBonus, 50 + 50 * 3);
+    table.driver.Step();
+    for (const char* card : {"Kh", "Kd", "Ks"}) EXPECT_TRUE(table.CardObject(card).Highlighted());
+    for (const char* card : {"9c", "7s", "6h", "2d"})
+        EXPECT_FALSE(table.CardObject(card).Highlighted());
 }
 
 // The same 53 card objects serve every round: a new deal takes the last
