@@ -9,6 +9,10 @@ class IStandardPopup {
 public:
     virtual ~IStandardPopup() = default;
     virtual bool AnyPopupOpen() const = 0;
+    // A dialog closed on this frame's back key. Code that answers the back key
+    // late in the frame checks it too: by then the dialog may be gone from the
+    // open list, and the same press must not also leave the screen.
+    virtual bool BackKeyTakenThisFrame() const { return false; }
 };
 
 }  // namespace paigow::shell

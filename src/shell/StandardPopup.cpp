@@ -19,10 +19,13 @@ void StandardPopup::CloseAllStandardPopups(engine::Context& context) {
     context.Shared<StandardPopup>().OnCloseAllStandardPopups.Raise();
 }
 
-bool StandardPopup::BackKeyTakenThisFrame(engine::Context& context) {
-    const Shared& state = context.Shared<StandardPopup>();
+bool StandardPopup::Shared::BackKeyTakenThisFrame() const {
     const auto* app = context.Find<engine::App>();
-    return state.backKeyTaken && app != nullptr && state.backKeyTakenInFrame == app->FrameCount();
+    return backKeyTaken && app != nullptr && backKeyTakenInFrame == app->FrameCount();
+}
+
+bool StandardPopup::BackKeyTakenThisFrame(engine::Context& context) {
+    return context.Shared<StandardPopup>().BackKeyTakenThisFrame();
 }
 
 void StandardPopup::ProvideTo(engine::Context& context) {

@@ -37,6 +37,8 @@ public:
     static constexpr float ShowTime = 0.25f;
 
     struct Shared final : IStandardPopup {
+        explicit Shared(engine::Context& appContext) : context(appContext) {}
+
         // The dialogs on screen, oldest first.
         std::vector<StandardPopup*> openPopups;
         // The dialog that opened when none was open; cleared when the last closes.
@@ -50,6 +52,10 @@ public:
         bool backKeyTaken = false;
 
         bool AnyPopupOpen() const override { return !openPopups.empty(); }
+        bool BackKeyTakenThisFrame() const override;
+
+    private:
+        engine::Context& context;
     };
 
     // The dialog's content that pops up when it opens (may be null).
