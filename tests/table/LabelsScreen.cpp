@@ -8,13 +8,11 @@
 #include "table/GameSpeed.h"
 #include "table/ResultDisplayBuilder.h"
 #include "table/TablePresentationBuilder.h"
-#include "table/TableScreen.h"
 
 namespace paigow::table::test {
 
 namespace {
 void BuildLabels(engine::Node& canvas) {
-    if (canvas.FindChild(ResultDisplayBuilder::GroupName) != nullptr) return;
     ResultDisplayBuilder::Build(canvas);
     TablePresentationBuilder::Build(canvas);
 }
@@ -59,13 +57,6 @@ std::string Shown(const engine::HeadlessDriver& driver, std::string_view label) 
     if (first == std::string::npos) return {};
     const std::size_t last = plain.find_last_not_of(' ');
     return plain.substr(first, last - first + 1);
-}
-
-void AddLabelsToTable(TableScreen& table) {
-    table.driver.RegisterScene(std::string(GameSceneBuilder::SceneName), [](engine::Scene& scene) {
-        GameSceneBuilder::Build(scene);
-        BuildLabels(*scene.Find("Canvas"));
-    });
 }
 
 }  // namespace paigow::table::test

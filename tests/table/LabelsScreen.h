@@ -8,8 +8,6 @@
 
 namespace paigow::table::test {
 
-class TableScreen;
-
 // The table's labels and presentation alone on a canvas, for what they show
 // when the round's events reach them.
 class LabelsScreen {
@@ -33,9 +31,5 @@ public:
 std::string ColourOf(const engine::HeadlessDriver& driver, std::string_view label);
 // What a label shows, tags removed and trimmed; empty while it is not visible.
 std::string Shown(const engine::HeadlessDriver& driver, std::string_view label);
-
-// Makes the table screen carry the labels and presentation, whether or not
-// the table's builder adds them itself.
-void AddLabelsToTable(TableScreen& table);
 
 }  // namespace paigow::table::test
