@@ -101,6 +101,26 @@ TEST(PayTableRound, TheLargeTableShowsOnTheTableScreenWhileThePayTableIsHeld) {
     }
 }
 
+// Nothing else on the table screen lies over the rules and bonus buttons.
+TEST(PayTableRound, RulesAndBonusInformationAreWithinReachOnTheTableScreen) {
+    TableScreen table;
+    table.Open();
+    table.driver.Tap("RulesButton");
+    EXPECT_TRUE(table.driver.IsVisible("RegularRuleSet"));
+    table.driver.Tap("PaytableCloseButton");
+    EXPECT_FALSE(table.driver.IsVisible("PaytablePopup"));
+
+    const engine::Vector2 at = Hold(table, "PayTableRulesButton", 0.3f);
+    EXPECT_TRUE(table.driver.IsVisible("RegularRuleSet"));
+    Release(table, at);
+    EXPECT_FALSE(table.driver.IsVisible("PaytablePopup"));
+
+    table.driver.Tap("JackpotInfoButton");
+    EXPECT_TRUE(table.driver.IsVisible("JackpotInfoPopup"));
+    table.driver.Tap("JackpotInfoCloseButton");
+    EXPECT_FALSE(table.driver.IsVisible("JackpotInfoPopup"));
+}
+
 TEST(PayTableRound, ForcedPushMarksTheAceHighCase) {
     TableScreen table({.table = PaiGowPlayMode::FaceUp});
     table.Open();
