@@ -42,8 +42,9 @@ bool BackToLobby::SomethingInFront() const {
         gotCoins != nullptr && gotCoins->IsShown()) {
         return true;
     }
+    // A press that closed a dialog this frame is that dialog's, not ours.
     if (const auto* popups = context().Find<shell::IStandardPopup>();
-        popups != nullptr && popups->AnyPopupOpen()) {
+        popups != nullptr && (popups->AnyPopupOpen() || popups->BackKeyTakenThisFrame())) {
         return true;
     }
     const engine::Node* shop = shopScreen.Get();

@@ -32,7 +32,9 @@ struct FakeGotCoinsPopup final : economy::IGotCoinsPopup {
 };
 struct FakeStandardPopup final : shell::IStandardPopup {
     bool AnyPopupOpen() const override { return open; }
+    bool BackKeyTakenThisFrame() const override { return closedByBack; }
     bool open = false;
+    bool closedByBack = false;
 };
 struct FakeLoadingScreenLoader final : shell::ILoadingScreenLoader {
     void GoTo(LoadTarget target) override {

@@ -144,13 +144,14 @@ TEST(ParentObjectSetupTest, AScreenNarrowerThanTheReferenceScalesTheChipFlightsA
 }
 
 TEST(BackToLobbyTest, TheBackKeyLeavesOnlyBetweenRoundsWithNothingInFront) {
-    enum class InFront { Nothing, Popup, GotCoins, Shop };
+    enum class InFront { Nothing, Popup, PopupClosedByThisPress, GotCoins, Shop };
     const struct {
         const char* what;
         InFront inFront;
         bool leaves;
     } cases[] = {{"the bare table", InFront::Nothing, true},
                  {"a dialog", InFront::Popup, false},
+                 {"a dialog this press closed", InFront::PopupClosedByThisPress, false},
                  {"the chips just received", InFront::GotCoins, false},
                  {"the shop", InFront::Shop, false}};
     for (const auto& c : cases) {
@@ -158,6 +159,7 @@ TEST(BackToLobbyTest, TheBackKeyLeavesOnlyBetweenRoundsWithNothingInFront) {
         ControlsTable table;
         table.Open();
         table.popups.open = c.inFront == InFront::Popup;
+        table.popups.closedByBack = c.inFront == InFront::PopupClosedByThisPress;
         table.gotCoins.shownNow = c.inFront == InFront::GotCoins;
         table.driver.Get(ControlsTable::ShopName).SetActive(c.inFront == InFront::Shop);
         table.driver.PressBack();
