@@ -116,7 +116,7 @@ int TextRenderer::FitFontSize(const std::vector<TextLine>& lines, float boxWidth
                               float canvasScale) {
     const float lineHeight = boxHeight > 1 ? boxHeight / static_cast<float>(lines.size())
                                            : kDefaultLineUnits * canvasScale;
-    int size = std::max(4, static_cast<int>(lineHeight * 0.62f));
+    int size = std::max(4, static_cast<int>(lineHeight * 0.72f));
     if (boxWidth <= 1) return size;
     // Shrinking is not quite proportional (hinting), so measure again after each step.
     for (int attempt = 0; attempt < 4 && size > 4; ++attempt) {
