@@ -18,6 +18,7 @@
 #include "table/LabelsScreen.h"
 #include "table/TableScreen.h"
 #include "table/TutorialArrow.h"
+#include "table/X2Button.h"
 
 namespace paigow::table {
 namespace {
@@ -87,6 +88,19 @@ TEST_F(BankerChip, PassesToTheOtherSeatOncePerRound) {
     EXPECT_EQ(StoredSeat(), 0);
     table.driver.StepSeconds(0.6f);
     EXPECT_EQ(ChipAt(), Seat("Dealer"));
+}
+
+TEST_F(BankerChip, DoublingTheBetPassesItAndClearsTheResult) {
+    table.TapChip(100);
+    PlayRound();
+    ASSERT_TRUE(table.driver.IsVisible("TotalResult"));
+    table.driver.Tap(std::string(X2Button::NodeName));
+    table.driver.StepSeconds(0.6f);
+    EXPECT_EQ(StoredSeat(), 1);
+    EXPECT_EQ(ChipAt(), Seat("Player"));
+    EXPECT_FALSE(table.driver.IsVisible("TotalResult"));
+    table.TapChip(100);
+    EXPECT_EQ(StoredSeat(), 1);
 }
 
 TEST(BankerChipSeat, AStoredSeatThatIsNoSeatIsPutBackAtTheDealer) {
