@@ -9,11 +9,11 @@
 #include "table/ChipNavigation.h"
 #include "table/DealButton.h"
 #include "table/IPaysTableBonus.h"
-#include "table/IX2ButtonEvents.h"
 #include "table/PaiGowPlayMode.h"
 #include "table/PaytableElement.h"
 #include "table/PaytablePopup.h"
 #include "table/WinLoseData.h"
+#include "table/X2Button.h"
 
 namespace paigow::table {
 
@@ -93,8 +93,7 @@ void PaysTableBonus::OnEnable() {
     }
     subscriptions.Add(shared<DealButton>().OnPressed, toBase);
     subscriptions.Add(shared<ChipNavigation>().OnPressed, toBase);
-    if (auto* doubling = context().Find<IX2ButtonEvents>())
-        subscriptions.Add(doubling->OnPressed(), toBase);
+    subscriptions.Add(shared<X2Button>().OnPressed, toBase);
 }
 
 void PaysTableBonus::OnDisable() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,9 @@
 #include "table/ChipNavigation.h"
 #include "table/DealButton.h"
 #include "table/IPaysTableBonus.h"
-#include "table/IX2ButtonEvents.h"
 #include "table/PaysTableBonus.h"
 #include "table/WinLoseData.h"
+#include "table/X2Button.h"
 
 namespace paigow::table {
 namespace {
@@ -26,12 +25,6 @@ namespace {
 using Type = cards::CardCombination::Type;
 using AceHighBonusType = cards::CardCombination::AceHighBonusType;
 using Cues = std::vector<std::string>;
-
-class FakeDoublingButton final : public IX2ButtonEvents {
-public:
-    engine::Event<>& OnPressed() override { return pressed; }
-    engine::Event<> pressed;
-};
 
 std::string Row(Type combiType) {
     return "Canvas/PaysTableBonus/FortunePays/" + PayTablesBuilder::RowName(combiType);
@@ -65,7 +58,6 @@ public:
             canvas.SetSize(1950, 900);
             PayTablesBuilder::Build(canvas);
         });
-        driver.GetContext().Provide<IX2ButtonEvents>(std::make_unique<FakeDoublingButton>());
         shared<PaysTableBonus>().OnHighlightAceHighBonus.Subscribe([this] { ++aceHighHighlights; });
         shared<shell::StandardPopup>().OnClosed.Subscribe([this] { ++dialogsClosed; });
     }
@@ -113,9 +105,6 @@ public:
     }
     save::GlobalsAccessor& globals() {
         return driver.GetContext().Service<save::GlobalsAccessor>();
-    }
-    FakeDoublingButton& doubling() {
-        return static_cast<FakeDoublingButton&>(*driver.GetContext().Find<IX2ButtonEvents>());
     }
 
     engine::HeadlessDriver driver;
@@ -243,7 +232,7 @@ TEST_F(PayTablesTest, SettledFortuneBonusIsMarkedUntilTheNextRoundBegins) {
     const std::vector<std::pair<std::string, std::function<void(PayTablesTest&)>>> nextRound = {
         {"deal", [](PayTablesTest& t) { t.shared<DealButton>().OnPressed.Raise(); }},
         {"chip picker", [](PayTablesTest& t) { t.shared<ChipNavigation>().OnPressed.Raise(); }},
-        {"doubling", [](PayTablesTest& t) { t.doubling().pressed.Raise(); }},
+        {"doubling", [](PayTablesTest& t) { t.shared<X2Button>().OnPressed.Raise(); }},
         {"bet change", [](PayTablesTest& t) { t.Bets().SetFortuneBonusBet(25); }},
     };
     Open(PaiGowPlayMode::Regular);
