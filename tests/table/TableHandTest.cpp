@@ -6,6 +6,7 @@
 
 #include "cards/CardBack.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
 #include "table/BetHandler.h"
 #include "table/CardFaces.h"
@@ -197,6 +198,24 @@ TEST(TableDeck, ADealWithoutASweepSnapsTheLastRoundBack) {
     for (Hand* hand : {&table.PlayerHand(), &table.DealerHand()}) {
         for (CardUI* card : hand->Cards()) EXPECT_FALSE(card->FaceShown());
     }
+}
+
+// The hands animate on the runner that outlives the table; a table that goes
+// mid-deal takes its animations with it.
+TEST(TableDeck, LeavingTheTableMidDealLeavesNothingRunning) {
+    TableScreen table;
+    table.driver.RegisterScene("Elsewhere",
+                               [](engine::Scene& scene) { scene.CreateRoot("Empty"); });
+    table.Open();
+    table.TapChip(100);
+    table.TapDeal();
+    ASSERT_TRUE(table.driver.StepUntil([&] { return table.Count("DealButton.OnPressed") == 1; }));
+    table.driver.StepSeconds(0.9f);
+    table.driver.LoadScene("Elsewhere");
+    table.driver.StepSeconds(3.0f);
+    EXPECT_EQ(table.Count("OnRevealPlayerHand"), 0);
+    EXPECT_EQ(table.Context().Shared<Dealer>().instance, nullptr);
+    EXPECT_EQ(table.Context().Find<IDealer>(), nullptr);
 }
 
 // From deal to the player's cards being up: the dealer's deal starts 0.75 s
