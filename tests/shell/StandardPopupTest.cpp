@@ -48,6 +48,7 @@ protected:
             AddPopup<StandardPopup>(canvas, popups, "Second", true, x += 600);
             AddPopup<FadingPopup>(canvas, popups, "Fading", false, x += 600);
         });
+        driver.RegisterScene("Other", [](engine::Scene& scene) { scene.CreateRoot("Canvas"); });
         driver.LoadScene("Screen");
         driver.GetApp().Tweens().OnRequested.Subscribe(
             [this](const engine::Tweener::Request& request) {
@@ -213,6 +214,19 @@ TEST_F(StandardPopupTest, HidingADialogThatIsNotShownReportsNoClose) {
     Open("First");
     Popup("First").Hide();
     EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(StandardPopupTest, LeavingTheScreenTakesItsOpenDialogsOffTheList) {
+    Open("First");
+    Open("Second");
+    driver.LoadScene("Other");
+    EXPECT_TRUE(OpenList().empty());
+    EXPECT_FALSE(StandardPopup::AnyPopupOpen(driver.GetContext()));
+    EXPECT_EQ(shared().firstOpenedStandardPopup, nullptr);
+    // Nothing left to close: the back key and a close-all touch no dialog.
+    driver.PressBack();
+    StandardPopup::CloseAllStandardPopups(driver.GetContext());
+    EXPECT_TRUE(Clicks().empty());
 }
 
 }  // namespace
