@@ -51,6 +51,8 @@ void BigWinAnimations::OnEnable() {
 
 void BigWinAnimations::OnDisable() {
     subscriptions.Clear();
+    // The fireworks loop until the overlay closes; leaving the table closes it.
+    if (showing) context().GetAudio().Stop(shell::AudioNames::SND_FIREWORKS_LOOP);
     showing = false;
 }
 
@@ -113,7 +115,7 @@ engine::Sequence BigWinAnimations::FireworksRoutine() {
     for (int i = 0; i < FireworksCount; ++i) {
         if (i > 0) co_await engine::Seconds{FireworksInterval};
         context().GetAudio().Play(shell::AudioNames::SND_FIREWORKS_LOOP,
-                                  shell::AudioNames::SfxCategory, false);
+                                  shell::AudioNames::SfxCategory, true);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
 #include "table/BetHandler.h"
@@ -290,6 +291,14 @@ TEST_F(BigWinOverlay, ATapOnTheDimmedTableClosesItOnlyAfterTheSkipDelay) {
     EXPECT_TRUE(screen.driver.Get("BigWinOverlay").ActiveSelf());
     screen.driver.StepSeconds(0.35f);
     EXPECT_FALSE(screen.driver.IsVisible("BigWinOverlay"));
+}
+
+TEST_F(BigWinOverlay, LeavingTheTableSilencesTheFireworks) {
+    screen.driver.StepSeconds(1.5f);
+    ASSERT_TRUE(screen.driver.Audio().IsPlaying(shell::AudioNames::SND_FIREWORKS_LOOP));
+    screen.driver.RegisterScene("Lobby", [](engine::Scene& scene) { scene.CreateRoot("Lobby"); });
+    screen.driver.LoadScene("Lobby");
+    EXPECT_FALSE(screen.driver.Audio().IsPlaying(shell::AudioNames::SND_FIREWORKS_LOOP));
 }
 
 // --- the place-your-bets hint ---
