@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "ControlsTable.h"
+#include "TableScreen.h"
 #include "engine/Node.h"
 #include "table/BetHandler.h"
 #include "table/DealButton.h"
@@ -128,6 +130,28 @@ TEST(ChipNavigationTest, TheLastSlideHoldsTheBiggestChip) {
     EXPECT_EQ(table.PlayBet(), 20000000);
 }
 
+TEST(ChipNavigationTest, ADragOfTheRowTurnsToTheSlideItWasPulledTowards) {
+    const struct {
+        float dragX;
+        int startSlide;
+        int slide;
+    } cases[] = {{-120, 0, 1}, {80, 1, 0}, {-300, 2, 2}, {40, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dragX);
+        ControlsTable table;
+        table.Context().Shared<ChipNavigation>().index = c.startSlide;
+        table.Open();
+        table.driver.Get("AvailableChipSet").SetLocalPosition({c.dragX, 0, 0});
+        table.Picker().CheckSlideUpdate();
+        // The row's offset moves to the viewport, so nothing jumps when the drag ends.
+        EXPECT_EQ(table.driver.Get("AvailableChipSet").LocalPosition().x, 0);
+        EXPECT_EQ(Read(table).viewportX, static_cast<float>(c.startSlide) * -660 + c.dragX);
+        table.SettlePicker();
+        EXPECT_EQ(table.Context().Shared<ChipNavigation>().index, c.slide);
+        EXPECT_EQ(Read(table).viewportX, static_cast<float>(c.slide) * -660);
+    }
+}
+
 TEST(ChipNavigationTest, ASpotOpensTheFoldedPickerOnlyBetweenRounds) {
     ControlsTable table({.balance = 10000});
     BetHandler(table.Context()).SetPlayBet(100);
@@ -181,6 +205,27 @@ TEST(ChipNavigationTest, TheTutorialUnfoldsWithoutTheReturnLayerOnItsOwnSteps) {
         EXPECT_EQ(Read(table).scrollPosition.y, unfolds ? -320 : -449);
         EXPECT_FALSE(table.driver.IsVisible("ChipReturnLayer"));
     }
+}
+
+TEST(ChipNavigationTest, AtTheTableTheArrowsBringTheBigChipsWithinReach) {
+    test::TableScreen table({.balance = 50000});
+    table.Open();
+    EXPECT_TRUE(table.driver.IsVisible("Chip_25000"));
+    EXPECT_FALSE(table.driver.IsVisible("Chip_100000"));
+    EXPECT_THROW(table.driver.Tap("Chip_100000"), std::runtime_error);
+
+    table.driver.Tap("ChipArrowRight");
+    table.driver.StepSeconds(0.6f);
+    EXPECT_FALSE(table.driver.IsVisible("Chip_25000"));
+    table.TapChip(100000);
+    EXPECT_EQ(BetHandler(table.Context()).PlayBet(), 100000);
+
+    // More than the balance: the deal is refused and the picker stays open.
+    table.TapDeal();
+    table.driver.StepSeconds(1);
+    EXPECT_TRUE(table.driver.IsVisible("DealButton"));
+    EXPECT_TRUE(table.Context().Shared<ChipNavigation>().isExtended);
+    EXPECT_EQ(table.Count("DealButton.OnPressed"), 0);
 }
 
 }  // namespace
