@@ -60,7 +60,11 @@ void ChipNavigation::Awake() {
     });
     lifetimeSubscriptions.Add(shared<ChipSelectionLogic>().OnPayoutHandled,
                               [this] { isBlocked = false; });
-    lifetimeSubscriptions.Add(shared<ChipNavigation>().OnRemoteShow, [this] { ShowChips(false); });
+    // Not while a round runs: unfolding would cut off the fold that starts
+    // the round, leaving the table with no deal button and no round.
+    lifetimeSubscriptions.Add(shared<ChipNavigation>().OnRemoteShow, [this] {
+        if (!isBlocked) ShowChips(false);
+    });
     lifetimeSubscriptions.Add(shared<ChipNavigation>().OnRemoteHide, [this] { HideChips(true); });
 }
 

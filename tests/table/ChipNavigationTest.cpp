@@ -179,6 +179,25 @@ TEST(ChipNavigationTest, ASpotOpensTheFoldedPickerOnlyBetweenRounds) {
     EXPECT_TRUE(table.driver.IsVisible("ChipReturnLayer"));
 }
 
+TEST(ChipNavigationTest, ARemoteShowDuringTheDealFoldDoesNotCancelTheRound) {
+    ControlsTable table({.balance = 10000});
+    BetHandler(table.Context()).SetPlayBet(100);
+    table.Open();
+    PickerEvents events(table.Context());
+    table.driver.Tap("DealButton");
+    table.driver.Step(5);
+    table.Context().Shared<ChipNavigation>().OnRemoteShow.Raise();
+    table.SettlePicker();
+    EXPECT_EQ(events.deals, 1);
+    EXPECT_FALSE(table.Context().Shared<ChipNavigation>().isExtended);
+
+    table.FinishRound();
+    table.Context().Shared<ChipNavigation>().OnRemoteShow.Raise();  // between rounds it opens
+    table.SettlePicker();
+    EXPECT_TRUE(table.Context().Shared<ChipNavigation>().isExtended);
+    EXPECT_EQ(Read(table).scrollPosition.y, -320);
+}
+
 TEST(ChipNavigationTest, TheSlideIsKeptForTheNextVisitOfTheTable) {
     ControlsTable table;
     table.Open();
