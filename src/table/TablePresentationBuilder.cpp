@@ -13,9 +13,10 @@
 namespace paigow::table {
 
 namespace {
-// Top right, beside the deck; the top left holds the pay tables.
+// Top right, beside the deck and under the player count; the top left
+// holds the pay tables.
 constexpr float FigureX = 830;
-constexpr float FigureY = 340;
+constexpr float FigureY = 300;
 constexpr float FigureWidth = 120;
 constexpr float FigureHeight = 160;
 constexpr float BubbleWidth = 240;
