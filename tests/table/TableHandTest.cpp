@@ -136,6 +136,34 @@ TEST_F(PickingTest, OpeningTheChipsAfterTheRoundSweepsTheCardsBackFaceDown) {
     EXPECT_EQ(table.TheDealer().Deck.size(), 53u - 14u);
 }
 
+// At normal speed the sweep of the last round is still under way when a quick
+// deal starts the next one; the new hands are dealt and turned as usual.
+TEST(TableDeck, AQuickDealDuringTheSweepDealsCleanHands) {
+    TableScreen table({.speed = GameSpeed::SpeedType::Normal});
+    table.Globals().SetAutoRebetOn(true);
+    table.Open();
+    table.TapChip(100);
+    table.TapDeal();
+    ASSERT_TRUE(table.WaitForSplit());
+    table.driver.Tap("HouseWayButton");
+    table.driver.StepSeconds(0.3f);
+    table.TapSplit();
+    ASSERT_TRUE(table.WaitForResult());
+    ASSERT_TRUE(table.driver.StepUntil([&] { return table.driver.IsVisible("DealButton"); }));
+
+    // Another spot than the active one: it opens the chips without taking one back.
+    table.driver.Tap("Canvas/BetSpots/BetHolder_FortuneBonus/Button");
+    table.TapDeal();
+    ASSERT_TRUE(table.driver.StepUntil([&] { return table.Count("DealButton.OnPressed") == 2; }));
+    ASSERT_TRUE(table.WaitForSplit());
+    for (Hand* hand : {&table.PlayerHand(), &table.DealerHand()}) {
+        for (std::size_t i = 0; i < hand->Cards().size(); ++i) {
+            EXPECT_EQ(hand->Cards()[i]->node().Parent(), hand->cardHolders[i]);
+        }
+    }
+    for (const CardUI* card : table.PlayerHand().Cards()) EXPECT_TRUE(card->FaceShown());
+}
+
 // After a round with a Fortune Bonus bet, the cards that made the bonus glow.
 TEST(TableDeck, TheFortuneBonusCardsLightUpAfterTheSettlement) {
     TableScreen table;
