@@ -49,6 +49,7 @@ public:
             if (style.strike > 0) --style.strike;
         } else if (tag == "</mspace>") {
             style.monospace = 0;
+            style.monospaceInEm = false;
         } else if (tag.starts_with("<color=")) {
             const auto parsed = TextColor::Parse(Value(tag, "<color="));
             // An unknown colour keeps the current one, so its </color> still pairs up.
