@@ -166,6 +166,22 @@ TEST_F(HandNames, AFoulIsNamedWarnedAndShakenWhenTheSplitIsRefused) {
     EXPECT_EQ(ColourOf(table.driver, "PlayerPreviewLabel"), "");
 }
 
+TEST_F(FaceUpHandNames, ThePickHintWaitsForTheDealersHandToBeSet) {
+    table.Open();
+    Deal(WeakDealer, StrongPlayer);
+    ASSERT_TRUE(table.driver.StepUntil([this] { return table.Count("OnPlayerHandRevealed") > 0; }));
+    Settle();
+    EXPECT_FALSE(table.driver.IsVisible("SelectCardsTooltip"));
+    EXPECT_FALSE(table.driver.IsVisible("DealerHighHandLabel"));
+    ASSERT_TRUE(table.driver.StepUntil([this] { return table.Count("OnPlayerHandUnlocked") > 0; }));
+    Settle();
+    EXPECT_TRUE(table.driver.IsVisible("SelectCardsTooltip"));
+    // The face-up dealer is named and its places lit before the player sets.
+    EXPECT_EQ(Shows("DealerHighHandLabel"), table.DealerHand().CombinationData()->highHandName);
+    ExpectFrames("Dealer", 1);
+    ExpectFrames("Player", 0.15f);
+}
+
 TEST_F(FaceUpHandNames, AnAceHighDealerIsNamedBeforeTheForcedPushGoesOn) {
     table.Open();
     EXPECT_FALSE(table.driver.IsVisible("BankerChip"));
