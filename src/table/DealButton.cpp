@@ -1,5 +1,6 @@
 #include "table/DealButton.h"
 
+#include "cards/RuleHandler.h"
 #include "economy/INotEnoughCreditsPopup.h"
 #include "engine/Audio.h"
 #include "engine/Node.h"
@@ -42,7 +43,7 @@ void DealButton::ButtonPressed() {
         return;
     }
     const bool chipsForThisRound = state.manualRebetIsBetSet || autoRebetOnThisMatch;
-    if (chipsForThisRound && bets.PlayBet() >= MinimumPlayBet) {
+    if (chipsForThisRound && bets.PlayBet() >= cards::RuleHandler::GetMinimumPlayBet()) {
         state.OnPressedPreparation.Raise();
         SetActive(false);
         return;

@@ -10,9 +10,6 @@ namespace paigow::table {
 // fold, and the folded picker raises OnPressed, which starts the round.
 class DealButton : public engine::Behaviour {
 public:
-    // The smallest play bet a round can be dealt with.
-    static constexpr double MinimumPlayBet = 1;
-
     struct Shared {
         DealButton* instance = nullptr;
         // Chips for the next round lie on the spots.
