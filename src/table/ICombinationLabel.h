@@ -5,7 +5,8 @@
 namespace paigow::table {
 
 // The hand-name labels as the round and the split button hear them.
-// Reached as context.Find<table::ICombinationLabel>(); without labels on the
+// Reached as context.Find<table::ICombinationLabel>(); the labels' builder
+// provides it before anything of the table wakes. Without labels on the
 // table the round goes on without waiting for them.
 class ICombinationLabel {
 public:

@@ -22,8 +22,8 @@ constexpr float FigureHeight = 160;
 constexpr float BubbleWidth = 240;
 constexpr float BubbleHeight = 90;
 constexpr float TextHeight = 40;
-// The hint hangs over the folded picker.
-constexpr float HintHolderY = -449;
+// Lower place just over the folded picker, upper just over the unfolded one.
+constexpr float HintHolderY = -420;
 constexpr float ArrowY = -200;
 constexpr float ArrowSize = 60;
 
