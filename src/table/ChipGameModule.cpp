@@ -26,6 +26,7 @@ void ChipGameModule::Awake() {
 void ChipGameModule::OnDisable() {
     moveSequence = {};
     moving = false;
+    node().SetInteractable(true);
 }
 
 void ChipGameModule::OnDestroy() {
@@ -78,6 +79,9 @@ void ChipGameModule::TranslateToTargetPos(float x, float y, float duration, bool
     const engine::Vector3 to{x, y, from.z};
     targetPos = {x, y};
     moving = true;
+    // A chip in flight lets taps through: it starts over the picker chip the
+    // player may be tapping again.
+    self.SetInteractable(false);
     const engine::NodeRef parentRef =
         futureParent != nullptr ? futureParent->Ref() : engine::NodeRef();
     // A hidden chip cannot run a move; it lands at once.
@@ -85,6 +89,7 @@ void ChipGameModule::TranslateToTargetPos(float x, float y, float duration, bool
         self.SetLocalPosition(to);
         self.SetLocalScale(grow ? pickerSize : tableSize);
         moving = false;
+        self.SetInteractable(true);
         if (futureParent != nullptr) self.SetParent(futureParent, true);
         if (hide) self.SetActive(false);
         return;
@@ -111,6 +116,7 @@ engine::Sequence ChipGameModule::Move(engine::Vector3 from, engine::Vector3 to,
     }
     moving = false;
     moveSequence = {};
+    node().SetInteractable(true);
     if (engine::Node* parent = futureParent.Get()) node().SetParent(parent, true);
     if (hide) node().SetActive(false);
 }
@@ -119,6 +125,7 @@ void ChipGameModule::KeepVisibility() {
     if (moveSequence) StopSequence(moveSequence);
     moveSequence = {};
     moving = false;
+    node().SetInteractable(true);
 }
 
 bool ChipGameModule::HasArrived() const {
