@@ -189,6 +189,23 @@ TEST_F(DealerFigure, ANewRoundCutsThePauseShort) {
     EXPECT_EQ(Bubble(), "SPLIT Your Hand!");
 }
 
+TEST(DealerFigureAtTheTable, InvitesBetsAsksForTheSplitAndCheersTheWin) {
+    TableScreen table;
+    table.Open();
+    const auto bubble = [&table] { return table.driver.Get("DealerText").Text(); };
+    EXPECT_EQ(bubble(), "Place Your\nBets!");
+    table.TapChip(100);
+    table.StackNextDeal(WeakDealer, StrongPlayer);
+    table.TapDeal();
+    ASSERT_TRUE(table.WaitForSplit());
+    EXPECT_EQ(bubble(), "SPLIT Your Hand!");
+    table.PickLowHand("Qc", "Qs");
+    table.TapSplit();
+    ASSERT_TRUE(table.driver.StepUntil([&] { return bubble() == "Great job!\nYou've WON!"; }));
+    EXPECT_EQ(table.driver.Get("DealerRegular").Image(), "dealer_regular_thumbsup");
+    ASSERT_TRUE(table.driver.StepUntil([&] { return bubble() == "Place Your\nBets!"; }, 600));
+}
+
 TEST(DealerFigureFaceUp, TheFaceUpTableHasItsOwnFigure) {
     LabelsScreen screen(PaiGowPlayMode::FaceUp);
     screen.Open();
