@@ -70,6 +70,16 @@ TEST_F(PickingTest, HouseWayButtonReplacesAWrongPickAndTheLabelFollowsThePick) {
     EXPECT_FALSE(HouseWayButtonShown());
 }
 
+// The house way may lower a card that is still rising: it comes back to its
+// slot, not below it.
+TEST_F(PickingTest, HouseWayDuringALiftLowersTheCardBackToItsSlot) {
+    table.driver.Tap(table.SlotShowing("4s"));
+    table.driver.Tap("HouseWayButton");
+    table.driver.StepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(table.Lift("4s"), 0);
+    EXPECT_FLOAT_EQ(table.Lift("Ks"), GameSceneBuilder::CardElevation);
+}
+
 TEST_F(PickingTest, AThirdCardStaysDownButThePickIsEvaluatedAgain) {
     table.PickLowHand("8h", "6c");
     EXPECT_EQ(table.Count("OnPreviewHandSelection"), 1);
