@@ -24,15 +24,17 @@ using AceHighBonusType = cards::CardCombination::AceHighBonusType;
 constexpr float CanvasWidth = 1950;
 constexpr float CanvasHeight = 900;
 
-// The small pay table in the top-left corner of the felt.
+// The small pay table in the top-left corner of the felt, below the balance.
 constexpr float TableX = -770;
-constexpr float TableY = 200;
+constexpr float TableY = 180;
 constexpr float TableWidth = 380;
-constexpr float TableHeight = 440;
-constexpr float SmallRowHeight = 32;
+constexpr float TableHeight = 380;
+constexpr float SmallRowHeight = 29;
 constexpr float SmallAceHighRowHeight = 60;
+// The Ace-High names are long: their rows give the payouts less room.
+constexpr float SmallAceHighTextHeight = 36;
 // The two buttons below it.
-constexpr float ButtonY = -60;
+constexpr float ButtonY = -55;
 constexpr float ButtonWidth = 170;
 constexpr float ButtonHeight = 60;
 
@@ -74,26 +76,30 @@ engine::Node& AddButton(engine::Node& parent, std::string_view name, std::string
     return button;
 }
 
-// A row: the marker on the left, the name, the payout on the right.
+// A row: the marker on the left, the name, the payout on the right; payShare
+// is the payout's part of the width.
 PaytableElement& AddRow(engine::Node& parent, std::string_view name, float y, float width,
-                        float height, bool fullName) {
+                        float height, bool fullName, float payShare) {
     engine::Node& row = AddNode(parent, name, 0, y, width, height);
     const float left = -width / 2;
+    constexpr float gap = 6;
     auto& element = row.AddBehaviour<PaytableElement>();
     element.fullName = fullName;
     element.arrow = &AddNode(row, "Arrow", left + height / 2, 0, height * 0.7f, height * 0.7f);
     element.arrow->SetImage("arrow_right");
-    element.combiName = &AddText(row, "CombiName", "", left + height + width * 0.3f, 0,
-                                 width * 0.6f, height * 0.8f);
+    const float payWidth = width * payShare;
+    const float nameWidth = width - height - payWidth - 2 * gap;
+    element.combiName = &AddText(row, "CombiName", "", left + height + gap + nameWidth / 2, 0,
+                                 nameWidth, height * 0.8f);
     element.pay =
-        &AddText(row, "Pay", "", width / 2 - width * 0.15f, 0, width * 0.28f, height * 0.8f);
+        &AddText(row, "Pay", "", width / 2 - gap - payWidth / 2, 0, payWidth, height * 0.8f);
     return element;
 }
 
 PaytableElement& AddFortuneBonusRow(engine::Node& parent, Type combiType, float y, float width,
                                     float height, bool fullName) {
     auto& element =
-        AddRow(parent, PayTablesBuilder::RowName(combiType), y, width, height, fullName);
+        AddRow(parent, PayTablesBuilder::RowName(combiType), y, width, height, fullName, 0.28f);
     element.betType = PaytableElement::Type::FortuneBonus;
     element.combiType = combiType;
     return element;
@@ -101,8 +107,8 @@ PaytableElement& AddFortuneBonusRow(engine::Node& parent, Type combiType, float 
 
 PaytableElement& AddAceHighRow(engine::Node& parent, AceHighBonusType aceHighCase, float y,
                                float width, float height, bool fullName) {
-    auto& element =
-        AddRow(parent, PayTablesBuilder::RowName(aceHighCase), y, width, height, fullName);
+    auto& element = AddRow(parent, PayTablesBuilder::RowName(aceHighCase), y, width, height,
+                           fullName, fullName ? 0.28f : 0.2f);
     element.betType = PaytableElement::Type::AceHighBonus;
     element.aceHighBonusType = aceHighCase;
     return element;
@@ -240,7 +246,7 @@ PaysTableBonus& PayTablesBuilder::BuildPaysTableBonus(engine::Node& canvas, Payt
 
     const float rowWidth = TableWidth - 20;
     const float panelHeight = TableHeight - 70;
-    const float panelY = -30;
+    const float panelY = -25;
     engine::Node& fortune = AddNode(table, "FortunePays", 0, panelY, rowWidth, panelHeight);
     const auto& fortuneRows = PayTableContent::FortuneBonusRows;
     for (std::size_t i = 0; i < fortuneRows.size(); ++i) {
@@ -253,7 +259,7 @@ PaysTableBonus& PayTablesBuilder::BuildPaysTableBonus(engine::Node& canvas, Payt
     for (std::size_t i = 0; i < aceHighRows.size(); ++i) {
         payTable.aceHighElements.push_back(&AddAceHighRow(
             aceHigh, aceHighRows[i], RowY(i, aceHighRows.size(), SmallAceHighRowHeight, 0),
-            rowWidth, SmallRowHeight * 1.4f, false));
+            rowWidth, SmallAceHighTextHeight, false));
     }
     payTable.fortunePays = &fortune;
     payTable.aceHighPays = &aceHigh;
