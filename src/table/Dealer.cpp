@@ -17,7 +17,7 @@
 #include "table/DealButton.h"
 #include "table/Hand.h"
 #include "table/ICombinationLabel.h"
-#include "table/IX2ButtonEvents.h"
+#include "table/X2Button.h"
 
 namespace paigow::table {
 
@@ -57,9 +57,7 @@ void Dealer::OnEnable() {
     auto& dealButton = shared<DealButton>();
     subscriptions.Add(dealButton.OnPressed, [this] { DealCards(); });
     subscriptions.Add(shared<ChipNavigation>().OnPressed, [this] { ClearHands(); });
-    if (auto* x2 = context().Find<IX2ButtonEvents>()) {
-        subscriptions.Add(x2->OnPressed(), [this] { ClearHands(); });
-    }
+    subscriptions.Add(shared<X2Button>().OnPressed, [this] { ClearHands(); });
     subscriptions.Add(shared<BetHandler>().OnWinLose,
                       [this](const WinLoseData& data) { GotWinLose(data); });
     if (FaceUpTable()) {
