@@ -65,10 +65,10 @@ SDL_Surface* TableArt::Logo(int theme) const {
     const char* subtitle = theme == 1 ? "PAI GOW POKER" : "POKER";
     TTF_Font* big = fonts.Get(FontSet::Style::Bold, 96);
     TTF_Font* small = fonts.Get(FontSet::Style::Bold, 44);
-    p.Text(title, big, {0, 0, 0, 0.5f}, 324, 68);
-    p.Text(title, big, kGold, 320, 64);
-    p.Text(subtitle, small, {0, 0, 0, 0.5f}, 322, 152);
-    p.Text(subtitle, small, kWhite, 320, 150);
+    // Printed into the felt, faint enough for the round's labels to read over it.
+    p.Text(title, big, {0, 0, 0, 0.25f}, 324, 68);
+    p.Text(title, big, {kGold.r, kGold.g, kGold.b, 0.45f}, 320, 64);
+    p.Text(subtitle, small, {1, 1, 1, 0.4f}, 320, 150);
     return p.Release();
 }
 
