@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/CardCombination.h"
 #include "economy/INotEnoughCreditsPopup.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
@@ -20,6 +21,7 @@
 #include "table/CurrencyFormatter.h"
 #include "table/DealButton.h"
 #include "table/Dealer.h"
+#include "table/DealerAnimation.h"
 #include "table/Hand.h"
 #include "table/SettleTestHands.h"
 #include "table/TableScreen.h"
@@ -617,6 +619,95 @@ TEST(PayoutLabels, ALostSpotCountsDownToNothingAndAPushedOneHoldsItsBet) {
               Shown(25) + "<color=" + std::string(BetHolder::loseColor) + ">" +
                   std::string(BetHolder::arrowSprite) + Shown(0) + "</color>");
 }
+
+// --- the table's reaction to a result ------------------------------------------
+
+struct ReactionCase {
+    const char* name;
+    double fortuneBonus;
+    double aceHighBonus;
+    double total;
+    double wager;
+    WinLoseType outcome;
+    cards::CardCombination::Type fortuneBonusType;
+    cards::CardCombination::AceHighBonusType aceHighBonusType;
+    std::string_view cue;
+    // What the dealer figure is told: "huge", "win" or nothing, then the after-game index.
+    std::string_view reaction;
+    int afterGame;  // -1: none
+};
+
+class PayoutReaction : public testing::TestWithParam<ReactionCase> {};
+
+void PrintTo(const ReactionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+TEST_P(PayoutReaction, SoundAndDealerFollowTheSizeOfTheWin) {
+    const ReactionCase& c = GetParam();
+    ChipTable table;
+    table.Open();
+    std::string reaction;
+    int afterGame = -1;
+    auto& figure = table.screen.Context().Shared<DealerAnimation>();
+    engine::SubscriptionSet heard;
+    heard.Add(figure.OnHugeWin, [&] { reaction += "huge"; });
+    heard.Add(figure.OnBigWin, [&] { reaction += "big"; });
+    heard.Add(figure.OnWin, [&] { reaction += "win"; });
+    heard.Add(figure.OnAfterGame, [&](int index) { afterGame = index; });
+
+    const double play = c.total - c.fortuneBonus - c.aceHighBonus;
+    table.screen.Context().Shared<BetHandler>().OnWinLose.Raise(
+        WinLoseData(play, c.fortuneBonus, c.aceHighBonus, c.wager, c.outcome,
+                    cards::CardCombination::Type::None, cards::CardCombination::Type::None,
+                    c.fortuneBonusType, c.aceHighBonusType));
+
+    // Exactly one of the result cues plays (the big-win overlay adds its own).
+    std::vector<std::string> resultCues;
+    for (const std::string& cue : table.Driver().PlayedCues()) {
+        for (std::string_view kind :
+             {shell::AudioNames::SND_BIG_WIN, shell::AudioNames::SND_PAIRPLUS_ANTE_BONUS,
+              shell::AudioNames::SND_GAME_UI_WIN, shell::AudioNames::SND_GAME_UI_LOSE}) {
+            if (cue == kind) resultCues.push_back(cue);
+        }
+    }
+    EXPECT_EQ(resultCues, std::vector<std::string>{std::string(c.cue)});
+    EXPECT_EQ(reaction, c.reaction);
+    EXPECT_EQ(afterGame, c.afterGame);
+    EXPECT_TRUE(table.WaitForPayoutHandled());
+}
+
+using FB = cards::CardCombination::Type;
+using AH = cards::CardCombination::AceHighBonusType;
+// clang-format off
+const ReactionCase ReactionCases[] = {
+    {"HugeFortuneBonus", 100, 0, 110, 11, WinLoseType::DealerWin, FB::FourOfAKind, AH::None,
+     shell::AudioNames::SND_BIG_WIN, "huge", 2},
+    {"BigFortuneBonusNotHugeByClass", 100, 0, 110, 11, WinLoseType::DealerWin, FB::ThreeOfAKind, AH::None,
+     shell::AudioNames::SND_PAIRPLUS_ANTE_BONUS, "huge", 2},
+    {"BigFortuneBonusNotHugeBySize", 30, 0, 30, 10, WinLoseType::DealerWin, FB::FBFiveAces, AH::None,
+     shell::AudioNames::SND_PAIRPLUS_ANTE_BONUS, "huge", 2},
+    {"SmallFortuneBonus", 20, 0, 29, 10, WinLoseType::DealerWin, FB::FBFiveAces, AH::None,
+     shell::AudioNames::SND_GAME_UI_WIN, "win", 2},
+    {"HugeAceHighBonus", 0, 90, 100, 10, WinLoseType::Push, FB::None, AH::DealerJoker,
+     shell::AudioNames::SND_BIG_WIN, "huge", 2},
+    {"BigAceHighBonus", 0, 90, 100, 10, WinLoseType::Push, FB::None, AH::DealerNoJoker,
+     shell::AudioNames::SND_PAIRPLUS_ANTE_BONUS, "huge", 2},
+    {"PlainWin", 0, 0, 19.5, 10, WinLoseType::PlayerWin, FB::None, AH::None,
+     shell::AudioNames::SND_GAME_UI_WIN, "win", 2},
+    {"Loss", 0, 0, 0, 10, WinLoseType::DealerWin, FB::None, AH::None,
+     shell::AudioNames::SND_GAME_UI_LOSE, "", 0},
+    {"Push", 0, 0, 10, 10, WinLoseType::Push, FB::None, AH::None,
+     shell::AudioNames::SND_GAME_UI_LOSE, "", 0},
+    {"Foul", 0, 0, 0, 10, WinLoseType::PlayerFoul, FB::None, AH::None,
+     shell::AudioNames::SND_GAME_UI_LOSE, "", -1},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Results, PayoutReaction, testing::ValuesIn(ReactionCases),
+                         [](const testing::TestParamInfo<ReactionCase>& param) {
+                             return param.param.name;
+                         });
 
 // --- whole rounds ---------------------------------------------------------------------
 
