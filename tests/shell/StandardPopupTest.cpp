@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,9 @@ protected:
     }
 
     StandardPopup& Popup(const std::string& name) {
-        return *driver.Get(name).GetBehaviour<StandardPopup>();
+        auto* popup = driver.Get(name).GetBehaviour<StandardPopup>();
+        if (popup == nullptr) throw std::runtime_error(name + " is no dialog");
+        return *popup;
     }
     StandardPopup::Shared& shared() { return driver.GetContext().Shared<StandardPopup>(); }
     std::vector<StandardPopup*> OpenList() { return shared().openPopups; }

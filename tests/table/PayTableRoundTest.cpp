@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,18 @@ std::string AceHighRow(AceHighBonusType aceHighCase) {
     return "Canvas/PaysTableBonus/AceHighPays/" + PayTablesBuilder::RowName(aceHighCase);
 }
 
+engine::Node& Child(const engine::Node& parent, std::string_view name) {
+    engine::Node* child = parent.FindChild(name);
+    if (child == nullptr) throw std::runtime_error(parent.Path() + " has no " + std::string(name));
+    return *child;
+}
+
 bool Lit(TableScreen& table, std::string_view card) {
-    return table.CardObject(card).node().FindChild(CardUI::HighlighterName)->ActiveInHierarchy();
+    return Child(table.CardObject(card).node(), CardUI::HighlighterName).ActiveInHierarchy();
 }
 
 void BetOnSpot(TableScreen& table, std::string_view spot, int chip) {
-    table.driver.Tap(table.driver.Get(spot).FindChild("Button")->Path());
+    table.driver.Tap(Child(table.driver.Get(spot), "Button").Path());
     table.TapChip(chip);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,9 @@ public:
                driver.Get(row + "/Pay").GetColor() == colour;
     }
     PaysTableBonus& PayTable() {
-        return *driver.Get("PaysTableBonus").GetBehaviour<PaysTableBonus>();
+        auto* payTable = driver.Get("PaysTableBonus").GetBehaviour<PaysTableBonus>();
+        if (payTable == nullptr) throw std::runtime_error("no pay table behaviour");
+        return *payTable;
     }
 
     template <typename T>
