@@ -43,6 +43,10 @@ constexpr std::string_view AceHighSeven = "As Kd 9h 7s 5c 3d 2h";
 constexpr std::string_view PairsBesideAceHigh = "Kh Kc Ah Ad Qc Qs 7h";
 // Jack-nine low over an eight-high high hand is a foul.
 constexpr std::string_view FoulSeven = "2d 3c 4s 6h 8d 9s Jc";
+// Three kings win the Fortune Bonus (3 to 1) and, set high, both hands
+// against a jack-high dealer.
+constexpr std::string_view TripsSeven = "Kh Kd Ks 2c 5d 8h Jc";
+constexpr std::string_view JackHighSeven = "2s 3d 4h 6s 8c 9d Jh";
 
 // In a round's low-hand pick: the player's set hand (low / high) is a foul.
 constexpr std::string_view FoulPick = "foul";
@@ -318,7 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OpeningCase{"NotCoveredClearsBoth", 154, 130, 25, 0, 0},
                     // No play bet: the minimum play bet of 1 must fit beside the side bet.
                     OpeningCase{"NoRoomForTheMinimumPlayBet", 25.5, 0, 25, 0, 0},
-                    OpeningCase{"RoomForTheMinimumPlayBet", 26, 0, 25, 0, 25}),
+                    OpeningCase{"RoomForTheMinimumPlayBet", 26, 0, 25, 0, 25},
+                    // Chips the picker never shows, and chips of a later slide.
+                    OpeningCase{"ChangeOnlyChips", 1000, 31, 16, 31, 16},
+                    OpeningCase{"ChipsOfALaterSlide", 5e6, 1100000, 0, 1100000, 0}),
     [](const testing::TestParamInfo<OpeningCase>& param) { return param.param.name; });
 
 // --- doubling --------------------------------------------------------------------
@@ -573,6 +580,10 @@ const PayoutCase PayoutCases[] = {
     // 130 wins 123.5 at the regular table: change of 123 (the half has no chip).
     {"RegularWin", PaiGowPlayMode::Regular, 130, 0, WeakSeven, StrongSeven, "Kh", "Kd",
      WinLoseType::PlayerWin, {100, 25, 5}, {100, 10, 10, 1, 1, 1}, {}, {},
+     BetHolder::winColor, shell::AudioNames::SND_GAME_UI_WIN},
+    // The Fortune Bonus of 25 returns 100: the winnings are the change of 75.
+    {"RegularWinWithFortuneBonus", PaiGowPlayMode::Regular, 130, 25, JackHighSeven, TripsSeven, "Jc", "8h",
+     WinLoseType::PlayerWin, {100, 25, 5}, {100, 10, 10, 1, 1, 1}, {25}, {25, 25, 25},
      BetHolder::winColor, shell::AudioNames::SND_GAME_UI_WIN},
     {"RegularLoss", PaiGowPlayMode::Regular, 130, 25, StrongSeven, WeakSeven, "3d", "2c",
      WinLoseType::DealerWin, {}, {}, {}, {},
