@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "economy/AnalyticsSink.h"
+#include "economy/FirebaseInitializer.h"
 #include "engine/App.h"
 #include "engine/FileCredentialStore.h"
 #include "engine/Log.h"
@@ -25,6 +27,7 @@
 #include "frontend/ScriptRunner.h"
 #include "frontend/SdlAudio.h"
 #include "frontend/TextRenderer.h"
+#include "platform/JsonLinesAnalyticsSink.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AmbientMusicHandler.h"
 #include "shell/AudioNames.h"
@@ -89,6 +92,15 @@ bool DesktopGame::LoadScript() {
     return true;
 }
 
+void DesktopGame::StartAnalytics() {
+    engine::Context& context = app->GetContext();
+    engine::App* running = app.get();
+    context.Provide<economy::AnalyticsSink>(std::make_unique<platform::JsonLinesAnalyticsSink>(
+        dataFolder / platform::JsonLinesAnalyticsSink::DefaultFileName, *log, *deviceClock,
+        [running](std::function<void()> work) { running->Post(std::move(work)); }));
+    economy::FirebaseInitializer::StartService(context);
+}
+
 void DesktopGame::PrepareSave() {
     engine::Context& context = app->GetContext();
     auto& globals = context.Service<save::GlobalsAccessor>();
@@ -144,6 +156,7 @@ bool DesktopGame::Start() {
     app->SetRenderHook([this](engine::App&) { Render(); });
     input = std::make_unique<DesktopInput>(*app, *display);
 
+    StartAnalytics();
     PrepareSave();
     art->Preload(backdrop == "felt_blue" ? 1 : 0);
     audio->PreloadEffects();

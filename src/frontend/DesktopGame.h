@@ -65,6 +65,8 @@ public:
 
 private:
     bool LoadScript();
+    // Credits, debits and hands go to a JSON-lines file in the data folder.
+    void StartAnalytics();
     void PrepareSave();
     void Render();
     std::string Backdrop() const;
