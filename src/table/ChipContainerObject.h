@@ -29,7 +29,7 @@ public:
         Denominations.size() - HiddenDenominationCount;
 
     // The look of a chip object on the table and in the picker.
-    static constexpr float ChipSize = 70;
+    static constexpr float ChipSize = 84;
     static constexpr std::string_view ShadowName = "Shadow";
     static constexpr std::string_view ShadowSprite = "chip_shadow";
 

@@ -452,7 +452,6 @@ engine::Sequence ChipSelectionLogic::PayoutSequence(WinLoseData data) {
     state.OnPayoutHandled.Raise();
     state.OnCheckForSpecialDeal.Raise();
     state.OnTriggerRebetControl.Raise();
-    MaybeShowConsent();
 }
 
 engine::Sequence ChipSelectionLogic::LostSequence(BetHolder::Type type) {
@@ -549,10 +548,6 @@ engine::Sequence ChipSelectionLogic::WatchPlayReward(double lastDenomination) {
     }};
     co_await arrived;
     playStacked = true;
-}
-
-void ChipSelectionLogic::MaybeShowConsent() {
-    // The consent dialog is shown by the privacy flow once it can be asked to.
 }
 
 }  // namespace paigow::table

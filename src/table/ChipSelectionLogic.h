@@ -170,7 +170,6 @@ private:
     void ShowNotEnoughCredits();
     void MarkStacked(BetHolder::Type type);
     bool AllStacked() const;
-    void MaybeShowConsent();
     double Money() const;
 
     engine::SubscriptionSet subscriptions;

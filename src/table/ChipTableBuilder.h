@@ -27,7 +27,7 @@ public:
     static constexpr float SideSpotX = -480;
     static constexpr float SpotSize = 150;
     // The chips lie above the middle of the spot, so its centre stays free to tap.
-    static constexpr float StackAreaY = 50;
+    static constexpr float StackAreaY = 60;
     static constexpr float LabelY = -100;
     static constexpr float DealerAreaY = 380;
     static constexpr float X2ButtonX = -700;
