@@ -131,7 +131,8 @@ std::vector<ChipGameModule*>& ChipSelectionLogic::ChipList(BetHolder::Type type)
         case Type::AceHighBonus:
             return aceHighBonusStackChips;
     }
-    return playStackChips;
+    unknownSpotChips.clear();
+    return unknownSpotChips;
 }
 
 std::vector<ChipGameModule*>& ChipSelectionLogic::RewardList(BetHolder::Type type) {
@@ -143,7 +144,8 @@ std::vector<ChipGameModule*>& ChipSelectionLogic::RewardList(BetHolder::Type typ
         case Type::AceHighBonus:
             return rewardAceHighBonusChips;
     }
-    return rewardPlayChips;
+    unknownSpotChips.clear();
+    return unknownSpotChips;
 }
 
 std::vector<ChipGameModule*>& ChipSelectionLogic::GetCurrentChipList() {
@@ -349,7 +351,9 @@ void ChipSelectionLogic::HandlePayout(const WinLoseData& data) {
     shared<ChipGameModule>().betSet = false;
     shared<ChipSelectionLogic>().payoutRunning = true;
     PayoutReaction(data);
-    StartSequence(PayoutSequence(data));
+    // One payout at a time: a second result must not fight the first over the chips.
+    StopSequence(payoutSequence);
+    payoutSequence = StartSequence(PayoutSequence(data));
 }
 
 void ChipSelectionLogic::PayoutReaction(const WinLoseData& data) {

@@ -8,6 +8,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Event.h"
 #include "engine/NodeRef.h"
+#include "engine/SequenceScheduler.h"
 #include "engine/Vector3.h"
 #include "table/BetHolder.h"
 #include "table/ChipContainerObject.h"
@@ -172,6 +173,9 @@ private:
     bool AllStacked() const;
     double Money() const;
 
+    // What an unknown spot type reads: always empty.
+    std::vector<ChipGameModule*> unknownSpotChips;
+    engine::SequenceHandle payoutSequence;
     engine::SubscriptionSet subscriptions;
 };
 
