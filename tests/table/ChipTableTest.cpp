@@ -139,6 +139,17 @@ public:
         return ok;
     }
 
+    // How many chip objects the pools have made so far.
+    int PooledChipCount() {
+        int count = 0;
+        std::function<void(const engine::Node&)> visit = [&](const engine::Node& n) {
+            if (n.Name().rfind("PoolChip_", 0) == 0) ++count;
+            for (std::size_t i = 0; i < n.ChildCount(); ++i) visit(n.Child(i));
+        };
+        visit(Driver().Get("Canvas"));
+        return count;
+    }
+
     void Settle(float seconds = 1.0f) { Driver().StepSeconds(seconds); }
 
     // One round with the given cards; the player picks the two named cards
@@ -738,9 +749,11 @@ TEST(WholeRounds, BalanceStoredBetsAndChipsAgreeAfterEachRoundAtBothTables) {
         struct Round {
             std::string_view dealer, player, low1, low2;
         };
-        const Round rounds[] = {{WeakSeven, StrongSeven, "Kh", "Kd"},
-                                {StrongSeven, WeakSeven, "3d", "2c"},
-                                {StraightSeven, StrongSeven, "As", "Ad"}};
+        const Round rounds[] = {
+            {WeakSeven, StrongSeven, "Kh", "Kd"},     {StrongSeven, WeakSeven, "3d", "2c"},
+            {StraightSeven, StrongSeven, "As", "Ad"}, {StrongSeven, WeakSeven, "3d", "2c"},
+            {WeakSeven, StrongSeven, "Kh", "Kd"},     {StrongSeven, WeakSeven, "3d", "2c"}};
+        std::vector<int> pooled;
         for (const Round& round : rounds) {
             table.PlayRound(round.dealer, round.player, round.low1, round.low2);
             ASSERT_TRUE(table.screen.result.has_value());
@@ -757,7 +770,11 @@ TEST(WholeRounds, BalanceStoredBetsAndChipsAgreeAfterEachRoundAtBothTables) {
                 100);
             EXPECT_EQ(table.ColumnOn("BetHolder_Play", 0), (std::vector<double>{500, 100}));
             EXPECT_EQ(table.ColumnOn(side, 0), (std::vector<double>{100}));
+            pooled.push_back(table.PooledChipCount());
         }
+        // Chips lost to the dealer come back to their pools: the table stops
+        // making chip objects once the first rounds have been paid.
+        EXPECT_EQ(pooled.back(), pooled[2]);
     }
 }
 
