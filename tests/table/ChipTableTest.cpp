@@ -277,7 +277,7 @@ TEST(ChipStacks, TheFaceUpTableOffersTheAceHighSpotInsteadOfTheFortuneBonus) {
     EXPECT_FALSE(table.Driver().IsVisible("Canvas/BetSpots/BetHolder_FortuneBonus"));
 }
 
-TEST(ChipStacks, ChipsCannotBeTappedWhileTheRoundRuns) {
+TEST(ChipStacks, ChipsCannotBeTappedFromTheDealUntilThePayoutIsOver) {
     ChipTable table;
     table.Open();
     table.screen.TapChip(100);
@@ -291,6 +291,17 @@ TEST(ChipStacks, ChipsCannotBeTappedWhileTheRoundRuns) {
     table.Settle(0.3f);
     EXPECT_EQ(table.Bets().PlayBet(), 100);
     EXPECT_EQ(table.ColumnOn("BetHolder_Play", 0), (std::vector<double>{100}));
+
+    // Nor while the chips fly about in the payout: the bet would change under it.
+    table.screen.PickLowHand("Kh", "Kd");
+    table.screen.TapSplit();
+    ASSERT_TRUE(table.screen.WaitForResult());
+    chip.Pressed();
+    EXPECT_EQ(table.Bets().PlayBet(), 100);
+    ASSERT_TRUE(table.WaitForPayoutHandled());
+    table.Settle();
+    chip.Pressed();
+    EXPECT_EQ(table.Bets().PlayBet(), 200);
 }
 
 // --- the opening lay-out -----------------------------------------------------
