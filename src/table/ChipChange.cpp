@@ -38,4 +38,13 @@ std::vector<double> ChipChange::ConvertToList(const Change& change) {
     return list;
 }
 
+std::vector<double> ChipChange::ConvertToList(const Change& change, std::size_t limit) {
+    std::vector<double> list;
+    for (auto it = change.rbegin(); it != change.rend() && list.size() < limit; ++it) {
+        for (std::int64_t i = 0; i < it->second && list.size() < limit; ++i)
+            list.push_back(it->first);
+    }
+    return list;
+}
+
 }  // namespace paigow::table

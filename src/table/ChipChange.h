@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     static Change MakeChange(double amount);
     // Every chip of the change, largest first.
     static std::vector<double> ConvertToList(const Change& change);
+    // The same, but no more than limit chips: the largest of them.
+    static std::vector<double> ConvertToList(const Change& change, std::size_t limit);
 };
 
 }  // namespace paigow::table

@@ -1,6 +1,7 @@
 #include "table/ChipSelectionLogic.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "cards/RuleHandler.h"
@@ -257,8 +258,21 @@ engine::Sequence ChipSelectionLogic::MoveChangeListTo(std::vector<double> list,
     co_await engine::Seconds{moveDuration};
 }
 
+std::vector<double> ChipSelectionLogic::ChipsFor(double amount) const {
+    const ChipChange::Change change = ChipChange::MakeChange(amount);
+    std::vector<double> list = ChipChange::ConvertToList(change, maxChipsPerLayout);
+    std::int64_t total = 0;
+    for (const auto& entry : change) total += entry.second;
+    if (static_cast<std::size_t>(total) > list.size()) {
+        context().GetLog().Warning("ChipSelectionLogic: " + std::to_string(total) +
+                                   " chips for one amount; laying out the largest " +
+                                   std::to_string(list.size()));
+    }
+    return list;
+}
+
 void ChipSelectionLogic::StartLayout(double amount, BetHolder::Type type) {
-    std::vector<double> list = ChipChange::ConvertToList(ChipChange::MakeChange(amount));
+    std::vector<double> list = ChipsFor(amount);
     if (list.empty()) return;
     StartSequence(MoveChangeListTo(std::move(list), type, true));
 }
@@ -497,10 +511,10 @@ engine::Sequence ChipSelectionLogic::RewardSequence(SpotPayout spot) {
         if (spot.paid == spot.bet * 2) {
             rewards = Denominations(chips);
         } else if (spot.paid > spot.bet) {
-            rewards = ChipChange::ConvertToList(ChipChange::MakeChange(spot.paid - spot.bet));
+            rewards = ChipsFor(spot.paid - spot.bet);
         }
     } else if (spot.paid > spot.bet * 2) {
-        rewards = ChipChange::ConvertToList(ChipChange::MakeChange(spot.paid - spot.bet));
+        rewards = ChipsFor(spot.paid - spot.bet);
     } else if (spot.paid == spot.bet * 2 && spot.paid != 0) {
         rewards = Denominations(chips);
     }

@@ -61,6 +61,9 @@ public:
     static constexpr float nonExtendedChipOffset = 87.5f;
     static constexpr float extendedChipOffset = 110;
     static constexpr float chipBetScale = 0.5f;
+    // The most chip objects one bet or one win is laid out with. A stack shows
+    // ten at most, and a damaged save must not make millions of objects.
+    static constexpr std::size_t maxChipsPerLayout = 200;
     // How close a chip must be to its target to count as arrived.
     static constexpr float arrivalDistance = 0.1f;
 
@@ -167,6 +170,8 @@ private:
     engine::Sequence RewardSequence(SpotPayout spot);
     engine::Sequence WatchPlayReward(double lastDenomination);
     void StartLayout(double amount, BetHolder::Type type);
+    // The chips of an amount, largest first, no more than maxChipsPerLayout.
+    std::vector<double> ChipsFor(double amount) const;
     void PayoutReaction(const WinLoseData& data);
     void ShowNotEnoughCredits();
     void MarkStacked(BetHolder::Type type);

@@ -57,5 +57,13 @@ TEST(ChipChange, ListsEveryChipLargestFirst) {
     EXPECT_TRUE(ChipChange::ConvertToList({}).empty());
 }
 
+TEST(ChipChange, ALimitedListKeepsTheLargestChips) {
+    const ChipChange::Change change{{1, 3}, {1000, 2}, {25, 1}};
+    EXPECT_EQ(ChipChange::ConvertToList(change, 3), (std::vector<double>{1000, 1000, 25}));
+    EXPECT_EQ(ChipChange::ConvertToList(change, 100), ChipChange::ConvertToList(change));
+    // A count no bet could reach is not spelled out chip by chip.
+    EXPECT_EQ(ChipChange::ConvertToList(ChipChange::MakeChange(1e18), 5).size(), 5u);
+}
+
 }  // namespace
 }  // namespace paigow::table

@@ -350,6 +350,20 @@ INSTANTIATE_TEST_SUITE_P(
                     OpeningCase{"ChipsOfALaterSlide", 5e6, 1100000, 0, 1100000, 0}),
     [](const testing::TestParamInfo<OpeningCase>& param) { return param.param.name; });
 
+TEST(OpeningLayout, AnAbsurdStoredBetIsLaidOutWithABoundedNumberOfChips) {
+    // A damaged or tampered save: fifty thousand of the largest chip.
+    ChipTable table({.balance = 1e12});
+    table.Bets().SetPlayBet(1e12);
+    table.Open();
+    // One chip leaves the picker a frame.
+    table.Settle(4);
+    const std::vector<double> chips = table.ColumnOn("BetHolder_Play", 0);
+    EXPECT_EQ(chips.size(), ChipSelectionLogic::maxChipsPerLayout);
+    EXPECT_EQ(chips.front(), 20000000);
+    EXPECT_EQ(table.Bets().PlayBet(), 1e12);
+    EXPECT_TRUE(table.Driver().LogContains("chips for one amount"));
+}
+
 // --- doubling --------------------------------------------------------------------
 
 struct DoublingCase {
