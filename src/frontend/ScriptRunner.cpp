@@ -104,7 +104,7 @@ void ScriptRunner::Fail(const Step& step, const std::string& why) {
 
 void ScriptRunner::BeforeFrame(engine::App& app, float frameSeconds,
                                std::vector<std::filesystem::path>& screenshots) {
-    // Steps that take no time run back to back; a wait or a tap ends this frame's share.
+    // Steps that take no time run back to back; a wait, a tap or a shot ends this frame's share.
     while (!Finished()) {
         const Step& step = steps[next];
         switch (step.kind) {
@@ -154,8 +154,12 @@ void ScriptRunner::BeforeFrame(engine::App& app, float frameSeconds,
                 elapsed = 0;
                 return;
             case Step::Kind::Screenshot:
+                // The shot is of this frame, so what follows waits for the next one:
+                // a tap right after a shot must not show in it.
                 screenshots.emplace_back(step.argument);
-                break;
+                ++next;
+                elapsed = 0;
+                return;
         }
         ++next;
         elapsed = 0;

@@ -122,6 +122,17 @@ TEST_F(ScriptRunnerTest, TapWaitsForTheNodeToShowAndWaitsLastTheirTime) {
     EXPECT_EQ(shots, (std::vector<std::filesystem::path>{"first.png", "second.png"}));
 }
 
+TEST_F(ScriptRunnerTest, AShotTakenBeforeATapDoesNotShowTheTap) {
+    driver.Get("LateButton").SetActive(true);
+    ScriptRunner runner = Runner("screenshot before.png\ntap LateButton\n");
+    runner.BeforeFrame(driver.GetApp(), driver.FrameSeconds(), shots);
+    driver.Step();
+    EXPECT_EQ(shots, (std::vector<std::filesystem::path>{"before.png"}));
+    EXPECT_EQ(lateClicks, 0);  // the frame of the shot had no tap in it
+    Play(runner, 10);
+    EXPECT_EQ(lateClicks, 1);
+}
+
 TEST_F(ScriptRunnerTest, ACoveredNodeFailsTheScriptAfterItsPatience) {
     ScriptRunner runner = Runner("tap BuriedButton\nscreenshot never.png\n");
     const int frames = Play(runner, 2000);
