@@ -90,9 +90,15 @@ void NodeRenderer::Render(const engine::SceneManager& scenes, int outputWidth, i
             sprite != nullptr && sprite->texture != nullptr) {
             const PixelRect v = box.Viewport();
             const SDL_FRect whole{v.x, v.y, v.w, v.h};
+            // The felt covers the whole view: an opaque copy, much cheaper
+            // than a blended one for the software renderer.
             SDL_SetTextureColorMod(sprite->texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(sprite->texture, 255);
+            SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(sprite->texture, &previous);
+            SDL_SetTextureBlendMode(sprite->texture, SDL_BLENDMODE_NONE);
             SDL_RenderCopyF(renderer, sprite->texture, nullptr, &whole);
+            SDL_SetTextureBlendMode(sprite->texture, previous);
         }
     }
     for (const engine::Node* root : scenes.RootsInDrawOrder()) DrawNode(*root, 1.0f, box);
