@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Color.h"
 #include "engine/Node.h"
 #include "table/BigWinAnimations.h"
 #include "table/CharacterController.h"
@@ -39,6 +40,8 @@ CharacterController& AddFigure(engine::Node& parent, std::string name, std::stri
     return controller;
 }
 
+constexpr engine::Color BubbleTextColor{0.12f, 0.12f, 0.16f, 1.0f};
+
 void BuildDealerFigure(engine::Node& canvas) {
     engine::Node& holder = canvas.AddChild("DealerAnimation");
     holder.SetLocalPosition({FigureX, FigureY, 0});
@@ -51,6 +54,7 @@ void BuildDealerFigure(engine::Node& canvas) {
     engine::Node& text = bubble.AddChild("DealerText");
     text.SetSize(BubbleWidth - 20, BubbleHeight - 10);
     text.SetText("");
+    text.SetColor(BubbleTextColor);  // dark ink: the bubble itself is white
     auto& animation = holder.AddBehaviour<DealerAnimation>();
     animation.dealerRegular = &regular;
     animation.dealerFaceup = &faceup;

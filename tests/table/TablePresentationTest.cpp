@@ -194,6 +194,9 @@ TEST(DealerFigureAtTheTable, InvitesBetsAsksForTheSplitAndCheersTheWin) {
     table.Open();
     const auto bubble = [&table] { return table.driver.Get("DealerText").Text(); };
     EXPECT_EQ(bubble(), "Place Your\nBets!");
+    // The words must stand out from the white bubble they are written in.
+    const engine::Color ink = table.driver.Get("DealerText").GetColor();
+    EXPECT_LT(ink.r + ink.g + ink.b, 1.5f);
     table.TapChip(100);
     table.StackNextDeal(WeakDealer, StrongPlayer);
     table.TapDeal();
