@@ -25,7 +25,8 @@ constexpr float NameOffset = -(CardUI::Height / 2 + 20);
 constexpr float HeaderOffset = CardUI::Height / 2 + 20;
 constexpr float ResultOffset = CardUI::Height / 2 + 50;
 constexpr float FramePadding = 16;
-constexpr float TotalResultY = 60;
+constexpr float TotalResultY = 40;
+constexpr float TotalResultScale = 2.2f;
 constexpr float TotalBetX = 760;
 constexpr float TotalBetY = 60;
 constexpr float HintsY = 10;
@@ -96,10 +97,11 @@ void AddCombinationLabel(engine::Node& parent, std::string name, float x, float 
     behaviour.previewHolder = previewHolder;
 }
 
-void AddResultLabel(engine::Node& parent, std::string name, float x, float y,
-                    WinLoseLabel::LabelType type) {
+engine::Node& AddResultLabel(engine::Node& parent, std::string name, float x, float y,
+                             WinLoseLabel::LabelType type) {
     engine::Node& label = AddText(parent, std::move(name), x, y);
     label.AddBehaviour<WinLoseLabel>().labelType = type;
+    return label;
 }
 
 void BuildHandLabels(engine::Node& group, const SeatPlaces& player, const SeatPlaces& dealer) {
@@ -131,7 +133,10 @@ void BuildResultLabels(engine::Node& group, const SeatPlaces& player, const Seat
                    LabelType::DealerLow);
     AddResultLabel(group, "DealerHighResult", dealer.highX, dealer.rowY + ResultOffset,
                    LabelType::DealerHigh);
-    AddResultLabel(group, "TotalResult", 0, TotalResultY, LabelType::Total);
+    // The round's verdict is written large across the table's middle, so it
+    // reads over the logo printed in the felt there.
+    AddResultLabel(group, "TotalResult", 0, TotalResultY, LabelType::Total)
+        .SetSize(TotalResultScale * LabelWidth, TotalResultScale * LabelHeight);
 }
 
 void BuildTotalBet(engine::Node& group) {

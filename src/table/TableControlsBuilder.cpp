@@ -107,9 +107,16 @@ void TableControlsBuilder::BuildPlayerCount(engine::Node& canvas) {
     });
 }
 
+namespace {
+constexpr float LogoAlpha = 0.35f;
+}  // namespace
+
 void TableControlsBuilder::BuildLogos(engine::Node& canvas) {
     canvas.AddChild("TableLogo", [](engine::Node& holder) {
         holder.SetLocalPosition({0, 40, 0});
+        // A watermark in the felt: hands' names and the round's result are
+        // written over it and must read first.
+        holder.SetAlpha(LogoAlpha);
         auto& ambient = holder.AddBehaviour<AmbientHandler>();
         ambient.logos.push_back(AddImage(holder, "TableLogoGreen", "logo_0", 0, 0, 420, 120).Ref());
         ambient.logos.push_back(AddImage(holder, "TableLogoBlue", "logo_1", 0, 0, 420, 120).Ref());
