@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@
 #include "frontend/Picture.h"
 #include "frontend/RichTextLayout.h"
 #include "save/GlobalsAccessor.h"
+#include "table/PaiGowPlayMode.h"
+
+namespace paigow::table {
+// Test listings name a table by its name.
+inline void PrintTo(PaiGowPlayMode mode, std::ostream* os) {
+    *os << (mode == PaiGowPlayMode::Regular ? "Regular" : "FaceUp");
+}
+}  // namespace paigow::table
 
 namespace paigow::frontend {
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,6 +16,11 @@ struct ChangeCase {
     double amount;
     ChipChange::Change expected;
 };
+
+// Test listings name a case by its amount.
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.amount;
+}
 
 class MakeChangeTest : public testing::TestWithParam<ChangeCase> {};
 
