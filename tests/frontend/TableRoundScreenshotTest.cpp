@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,6 @@
 #include "frontend/Picture.h"
 #include "frontend/RichTextLayout.h"
 #include "save/GlobalsAccessor.h"
-#include "table/PaiGowPlayMode.h"
-
-namespace paigow::table {
-// Test listings name a table by its name.
-inline void PrintTo(PaiGowPlayMode mode, std::ostream* os) {
-    *os << (mode == PaiGowPlayMode::Regular ? "Regular" : "FaceUp");
-}
-}  // namespace paigow::table
 
 namespace paigow::frontend {
 namespace {
