@@ -12,14 +12,14 @@ namespace {
 
 TEST(CommandLineTest, ReadsEveryFlag) {
     const auto parsed = CommandLine::Parse(
-        {"--table", "faceup", "--seed=42", "--speed", "superfast", "--data-dir", "/tmp/save",
+        {"--table", "faceup", "--seed=42", "--speed", "superfast", "--data-dir", "saves/first",
          "--script", "demo.txt", "--screenshot", "out.png", "--frames", "30", "--size", "800x600"});
     ASSERT_EQ(parsed.error, "");
     const LaunchOptions& o = parsed.options;
     EXPECT_EQ(o.table, table::PaiGowPlayMode::FaceUp);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.speed, LaunchOptions::Speed::SuperFast);
-    EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/save"));
+    EXPECT_EQ(o.dataDir, std::filesystem::path("saves/first"));
     EXPECT_EQ(o.script, std::filesystem::path("demo.txt"));
     EXPECT_EQ(o.screenshot, std::filesystem::path("out.png"));
     EXPECT_EQ(o.frames, 30);
