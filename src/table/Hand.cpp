@@ -191,8 +191,10 @@ std::vector<CardUI*> Hand::CleanUp() {
     ClearCardSelection();
     for (CardUI* card : cards) {
         card->StopMotion();
-        if (deckHolder != nullptr && card->node().Parent() != deckHolder) {
-            card->node().SetParent(deckHolder, false);
+        // A card the stopped sweep had already handed to the deck is still on
+        // its way there: it must land on the deck as well.
+        if (deckHolder != nullptr) {
+            if (card->node().Parent() != deckHolder) card->node().SetParent(deckHolder, false);
             card->node().SetLocalPosition({0, 0, 0});
         }
         card->FlipCard(false, 0);

@@ -172,6 +172,14 @@ TEST(TableDeck, AQuickDealDuringTheSweepDealsCleanHands) {
         }
     }
     for (const CardUI* card : table.PlayerHand().Cards()) EXPECT_TRUE(card->FaceShown());
+    // The cards the cut-short sweep had already sent on their way lie on the deck
+    // too, not where the sweep left them.
+    for (const CardUI* card : table.TheDealer().Deck) {
+        EXPECT_EQ(card->node().Parent(), table.TheDealer().deckHolder);
+        EXPECT_EQ(card->node().LocalPosition().x, 0);
+        EXPECT_EQ(card->node().LocalPosition().y, 0);
+        EXPECT_FALSE(card->FaceShown());
+    }
 }
 
 // After a round with a Fortune Bonus bet, the cards that made the bonus glow.
