@@ -146,11 +146,8 @@ TEST_F(PickingTest, OpeningTheChipsAfterTheRoundSweepsTheCardsBackFaceDown) {
     EXPECT_EQ(table.TheDealer().Deck.size(), 53u - 14u);
 }
 
-// At normal speed the sweep of the last round is still under way when a quick
-// deal starts the next one; the new hands are dealt and turned as usual.
-TEST(TableDeck, AQuickDealDuringTheSweepDealsCleanHands) {
-    TableScreen table({.speed = GameSpeed::SpeedType::Normal});
-    table.Globals().SetAutoRebetOn(true);
+// One round with a 100 chip, set by the house way, up to its result.
+void PlayHouseWayRound(TableScreen& table) {
     table.Open();
     table.TapChip(100);
     table.TapDeal();
@@ -159,6 +156,24 @@ TEST(TableDeck, AQuickDealDuringTheSweepDealsCleanHands) {
     table.driver.StepSeconds(0.3f);
     table.TapSplit();
     ASSERT_TRUE(table.WaitForResult());
+}
+
+// Every card of the deck lies on it, face down.
+void ExpectDeckAtRest(TableScreen& table) {
+    for (const CardUI* card : table.TheDealer().Deck) {
+        EXPECT_EQ(card->node().Parent(), table.TheDealer().deckHolder);
+        EXPECT_EQ(card->node().LocalPosition().x, 0);
+        EXPECT_EQ(card->node().LocalPosition().y, 0);
+        EXPECT_FALSE(card->FaceShown());
+    }
+}
+
+// At normal speed the sweep of the last round is still under way when a quick
+// deal starts the next one; the new hands are dealt and turned as usual.
+TEST(TableDeck, AQuickDealDuringTheSweepDealsCleanHands) {
+    TableScreen table({.speed = GameSpeed::SpeedType::Normal});
+    table.Globals().SetAutoRebetOn(true);
+    ASSERT_NO_FATAL_FAILURE(PlayHouseWayRound(table));
     ASSERT_TRUE(table.driver.StepUntil([&] { return table.driver.IsVisible("DealButton"); }));
 
     // Another spot than the active one: it opens the chips without taking one back.
@@ -174,12 +189,7 @@ TEST(TableDeck, AQuickDealDuringTheSweepDealsCleanHands) {
     for (const CardUI* card : table.PlayerHand().Cards()) EXPECT_TRUE(card->FaceShown());
     // The cards the cut-short sweep had already sent on their way lie on the deck
     // too, not where the sweep left them.
-    for (const CardUI* card : table.TheDealer().Deck) {
-        EXPECT_EQ(card->node().Parent(), table.TheDealer().deckHolder);
-        EXPECT_EQ(card->node().LocalPosition().x, 0);
-        EXPECT_EQ(card->node().LocalPosition().y, 0);
-        EXPECT_FALSE(card->FaceShown());
-    }
+    ExpectDeckAtRest(table);
 }
 
 // After a round with a Fortune Bonus bet, the cards that made the bonus glow.
@@ -208,14 +218,7 @@ TEST(TableDeck, TheFortuneBonusCardsLightUpAfterTheSettlement) {
 TEST(TableDeck, ADealWithoutASweepSnapsTheLastRoundBack) {
     TableScreen table;
     table.Globals().SetAutoRebetOn(true);
-    table.Open();
-    table.TapChip(100);
-    table.TapDeal();
-    ASSERT_TRUE(table.WaitForSplit());
-    table.driver.Tap("HouseWayButton");
-    table.driver.StepSeconds(0.3f);
-    table.TapSplit();
-    ASSERT_TRUE(table.WaitForResult());
+    ASSERT_NO_FATAL_FAILURE(PlayHouseWayRound(table));
     const std::vector<CardUI*> firstPlayer = table.PlayerHand().Cards();
     for (CardUI* card : firstPlayer) card->HighlightCard(true);
 
@@ -233,13 +236,8 @@ TEST(TableDeck, ADealWithoutASweepSnapsTheLastRoundBack) {
     EXPECT_EQ(all.size(), 53u);
     // The last round's cards that stayed in the deck lie on it, face down and unlit; the
     // new hands are dealt face down.
-    for (CardUI* card : dealer.Deck) {
-        EXPECT_EQ(card->node().Parent(), dealer.deckHolder);
-        EXPECT_EQ(card->node().LocalPosition().x, 0);
-        EXPECT_EQ(card->node().LocalPosition().y, 0);
-        EXPECT_FALSE(card->FaceShown());
-        EXPECT_FALSE(card->CardData->CardSelected());
-    }
+    ExpectDeckAtRest(table);
+    for (CardUI* card : dealer.Deck) EXPECT_FALSE(card->CardData->CardSelected());
     for (CardUI* card : all) EXPECT_FALSE(card->Highlighted());
     for (Hand* hand : {&table.PlayerHand(), &table.DealerHand()}) {
         for (CardUI* card : hand->Cards()) EXPECT_FALSE(card->FaceShown());
