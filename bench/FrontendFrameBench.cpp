@@ -22,7 +22,7 @@ public:
     void Write(paigow::engine::LogLevel, std::string_view) override {}
 };
 
-void BM_RoundFrames(benchmark::State& state, paigow::table::PaiGowPlayMode table) {
+void BM_RoundFrames(benchmark::State& state, paigow::rules::PaiGowPlayMode table) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("paigow-frame-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -71,10 +71,10 @@ void BM_RoundFrames(benchmark::State& state, paigow::table::PaiGowPlayMode table
     state.counters["max_ms"] = milliseconds.back();
 }
 
-BENCHMARK_CAPTURE(BM_RoundFrames, regular, paigow::table::PaiGowPlayMode::Regular)
+BENCHMARK_CAPTURE(BM_RoundFrames, regular, paigow::rules::PaiGowPlayMode::Regular)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RoundFrames, faceup, paigow::table::PaiGowPlayMode::FaceUp)
+BENCHMARK_CAPTURE(BM_RoundFrames, faceup, paigow::rules::PaiGowPlayMode::FaceUp)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

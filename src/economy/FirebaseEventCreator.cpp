@@ -1,5 +1,6 @@
 #include "economy/FirebaseEventCreator.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -8,8 +9,10 @@
 #include "engine/Context.h"
 #include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/KeyValueStore.h"
 #include "save/GlobalsAccessor.h"
-#include "table/IBetHandler.h"
+#include "save/InvariantText.h"
+#include "save/PlayerPrefKeys.h"
 
 namespace paigow::economy {
 
@@ -19,20 +22,23 @@ save::GlobalsAccessor& Globals(engine::Context& context) {
     return context.Service<save::GlobalsAccessor>();
 }
 
-std::string TableName(table::PaiGowPlayMode mode) {
+std::string TableName(rules::PaiGowPlayMode mode) {
     switch (mode) {
-        case table::PaiGowPlayMode::Regular:
+        case rules::PaiGowPlayMode::Regular:
             return "Regular";
-        case table::PaiGowPlayMode::FaceUp:
+        case rules::PaiGowPlayMode::FaceUp:
             return "FaceUp";
     }
     return std::to_string(static_cast<int>(mode));
 }
 
-// The table's bets live with the round; without a table there is no bet.
-double PlayBet(engine::Context& context) {
-    const auto* bets = context.Find<table::IBetHandler>();
-    return bets != nullptr ? bets->PlayBet() : 0.0;
+// The play bet as stored, so a purchase in the lobby, with no table open,
+// still reports the bet the player will sit down with. A stored text that is
+// not a usable amount counts as no bet, as the table reads it.
+double StoredPlayBet(engine::Context& context) {
+    const auto bet = save::InvariantText::ParseDouble(
+        context.Store().GetString(save::PlayerPrefKeys::PLAY_BET, "0"));
+    return bet && std::isfinite(*bet) && *bet >= 0 ? *bet : 0.0;
 }
 
 std::string YesNo(double bet) {
@@ -41,7 +47,16 @@ std::string YesNo(double bet) {
 
 }  // namespace
 
-FirebaseEventCreator::FirebaseEventCreator(engine::Context& runContext) : context(runContext) {}
+FirebaseEventCreator::FirebaseEventCreator(engine::Context& runContext)
+    : context(runContext),
+      onMoneyEarning(Globals(runContext).OnMoneyEarning,
+                     [this](double amount, save::ChipsEarnedType type) {
+                         LogCashEarnedEvent(amount, type);
+                     }),
+      onMoneySpending(Globals(runContext).OnMoneySpending,
+                      [this](double amount, save::ChipsSpentType type) {
+                          LogCashSpentEvent(amount, type);
+                      }) {}
 
 void FirebaseEventCreator::LogEvent(std::string_view name) {
     Deliver(name, {});
@@ -113,7 +128,7 @@ void FirebaseEventCreator::LogHandsPlayedEvent(double baseBet, double fortuneBon
 void FirebaseEventCreator::LogPurchaseEvent(std::string_view trackingID, double price) {
     const double balance = Globals(context).Money();
     // A play bet of 0 gives an infinite number of hands, as the division says.
-    const double handsRemaining = balance / PlayBet(context);
+    const double handsRemaining = balance / StoredPlayBet(context);
     LogEvent(PurchaseEvent,
              std::vector<AnalyticsParameter>{
                  {"purchase_id", std::string(trackingID)},

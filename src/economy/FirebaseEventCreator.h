@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/AnalyticsParameter.h"
+#include "engine/Event.h"
 #include "save/ChipsEarnedType.h"
 #include "save/ChipsSpentType.h"
 
@@ -19,8 +20,9 @@ namespace paigow::economy {
 
 // Builds the economy's analytics events and hands them to the analytics
 // service. Events logged before the service is ready are held and sent, in the
-// order they were logged, once FirebaseInitializer reports it ready.
-// Reached as context.Service<economy::FirebaseEventCreator>().
+// order they were logged, once FirebaseInitializer reports it ready. From its
+// creation (the analytics start makes it) it reports every credit and debit
+// of the balance. Reached as context.Service<economy::FirebaseEventCreator>().
 class FirebaseEventCreator {
 public:
     static constexpr std::string_view ChipsEconomyEvent = "chips_economy";
@@ -54,6 +56,8 @@ public:
         }};
 
     explicit FirebaseEventCreator(engine::Context& context);
+    FirebaseEventCreator(const FirebaseEventCreator&) = delete;
+    FirebaseEventCreator& operator=(const FirebaseEventCreator&) = delete;
 
     void LogEvent(std::string_view name);
     void LogEvent(std::string_view name, const AnalyticsParameter& parameter);
@@ -79,6 +83,8 @@ private:
     void Deliver(std::string_view name, std::vector<AnalyticsParameter> parameters);
 
     engine::Context& context;
+    engine::ScopedSubscription onMoneyEarning;
+    engine::ScopedSubscription onMoneySpending;
 };
 
 }  // namespace paigow::economy

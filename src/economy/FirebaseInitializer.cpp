@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/FirebaseEventCreator.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "shell/IPrivacyHandler.h"
@@ -24,6 +25,8 @@ void FirebaseInitializer::Start() {
 
 void FirebaseInitializer::StartService(engine::Context& context) {
     context.GetLog().Info("Init Firebase");
+    // From here on every balance change is reported (held until the service is ready).
+    context.Service<FirebaseEventCreator>();
     auto* sink = context.Find<AnalyticsSink>();
     if (sink == nullptr) {
         context.GetLog().Error("Could not resolve all Firebase dependencies: " +

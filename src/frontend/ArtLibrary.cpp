@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
-#include "table/CardFaces.h"
+#include "table/round/CardFaces.h"
 
 namespace paigow::frontend {
 

@@ -32,7 +32,7 @@
 #include "shell/AmbientMusicHandler.h"
 #include "shell/AudioNames.h"
 #include "table/GameSceneBuilder.h"
-#include "table/GameSpeed.h"
+#include "table/controls/GameSpeed.h"
 
 namespace paigow::frontend {
 

@@ -30,9 +30,9 @@ const std::map<std::string, ValueReader, std::less<>>& ValueFlags() {
         {"--table",
          [](LaunchOptions& o, std::string_view v) -> std::string {
              if (v == "regular")
-                 o.table = table::PaiGowPlayMode::Regular;
+                 o.table = rules::PaiGowPlayMode::Regular;
              else if (v == "faceup")
-                 o.table = table::PaiGowPlayMode::FaceUp;
+                 o.table = rules::PaiGowPlayMode::FaceUp;
              else
                  return "--table takes regular or faceup, not '" + std::string(v) + "'";
              return {};

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/PaiGowPlayMode.h"
+#include "rules/PaiGowPlayMode.h"
 
 namespace paigow::frontend {
 
@@ -16,7 +16,7 @@ struct LaunchOptions {
     enum class Speed { Normal, Fast, SuperFast };
 
     // Unset: the table and speed stored from the last visit.
-    std::optional<table::PaiGowPlayMode> table;
+    std::optional<rules::PaiGowPlayMode> table;
     std::optional<Speed> speed;
     // Unset: a fresh shuffle every run.
     std::optional<std::uint64_t> seed;

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "economy/FirebaseEventCreator.h"
-#include "economy/IBucketHandler.h"
 #include "engine/Audio.h"
 #include "engine/Context.h"
 #include "engine/KeyValueStore.h"
@@ -59,20 +57,26 @@ void GlobalsAccessor::SetMoney(double value) {
     OnMoneyChanged.Raise(value);
 }
 
+bool GlobalsAccessor::IsValidChange(double amount, std::string_view operation) const {
+    if (std::isfinite(amount) && amount >= 0) return true;
+    context.GetLog().Error(std::string(operation) + ": refused the amount " +
+                           InvariantText::FormatDouble(amount) +
+                           ", the balance stays as it is.");
+    return false;
+}
+
 void GlobalsAccessor::AddMoneyWithEvent(double amount, ChipsEarnedType type) {
-    // Analytics sees the balance from before the credit.
-    if (type != ChipsEarnedType::None) {
-        context.Service<economy::FirebaseEventCreator>().LogCashEarnedEvent(amount, type);
-    }
+    if (!IsValidChange(amount, "AddMoneyWithEvent")) return;
+    // Listeners see the balance from before the credit.
+    OnMoneyEarning.Raise(amount, type);
     SetMoney(type == ChipsEarnedType::Install ? amount : Money() + amount);
 }
 
 void GlobalsAccessor::RemoveMoneyWithEvent(double amount, ChipsSpentType type) {
-    if (type != ChipsSpentType::None) {
-        context.Service<economy::FirebaseEventCreator>().LogCashSpentEvent(amount, type);
-    }
+    if (!IsValidChange(amount, "RemoveMoneyWithEvent")) return;
+    OnMoneySpending.Raise(amount, type);
     SetMoney(Money() - amount);
-    if (auto* bucket = context.Find<economy::IBucketHandler>()) bucket->AddCoins(amount);
+    OnMoneySpent.Raise(amount, type);
 }
 
 std::optional<engine::DateTime> GlobalsAccessor::FirstStartDate() const {
@@ -219,13 +223,13 @@ void GlobalsAccessor::SetHighestBetPlayed(double value) {
     SetAmount(Keys::HIGHEST_BET_PLAYED, value);
 }
 
-table::PaiGowPlayMode GlobalsAccessor::SelectedTable() const {
+rules::PaiGowPlayMode GlobalsAccessor::SelectedTable() const {
     const std::int32_t stored = Store().GetInt(Keys::SELECTED_TABLE, 0);
-    return stored == static_cast<std::int32_t>(table::PaiGowPlayMode::FaceUp)
-               ? table::PaiGowPlayMode::FaceUp
-               : table::PaiGowPlayMode::Regular;
+    return stored == static_cast<std::int32_t>(rules::PaiGowPlayMode::FaceUp)
+               ? rules::PaiGowPlayMode::FaceUp
+               : rules::PaiGowPlayMode::Regular;
 }
-void GlobalsAccessor::SetSelectedTable(table::PaiGowPlayMode value) {
+void GlobalsAccessor::SetSelectedTable(rules::PaiGowPlayMode value) {
     Store().SetInt(Keys::SELECTED_TABLE, static_cast<std::int32_t>(value));
 }
 

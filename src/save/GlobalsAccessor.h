@@ -7,8 +7,9 @@
 #include "engine/DateTime.h"
 #include "engine/Event.h"
 #include "save/ChipsEarnedType.h"
+#include "rules/PaiGowPlayMode.h"
 #include "save/ChipsSpentType.h"
-#include "table/PaiGowPlayMode.h"
+#include "rules/PaiGowPlayMode.h"
 
 namespace paigow::engine {
 class Context;
@@ -20,8 +21,9 @@ namespace paigow::save {
 // The player's balance, options, counters and flags, typed over the
 // key-value store. Nothing is cached: every get reads the store and every
 // set writes it. The balance changes through AddMoneyWithEvent and
-// RemoveMoneyWithEvent, which also report to analytics; every balance write
-// is uploaded and announced through OnMoneyChanged.
+// RemoveMoneyWithEvent, which tell their reason and amount to whoever listens
+// (analytics, the golden bucket); every balance write is uploaded and
+// announced through OnMoneyChanged.
 // Reached as context.Service<save::GlobalsAccessor>().
 class GlobalsAccessor {
 public:
@@ -38,11 +40,19 @@ public:
     bool ForceShowReviewButton = false;
     // The new balance, after every balance write.
     engine::Event<double> OnMoneyChanged;
+    // A credit or debit about to be written (the balance still reads the old
+    // amount): the amount and its reason. Analytics reports from these.
+    engine::Event<double, ChipsEarnedType> OnMoneyEarning;
+    engine::Event<double, ChipsSpentType> OnMoneySpending;
+    // A debit just written, after OnMoneyChanged. The golden bucket fills from it.
+    engine::Event<double, ChipsSpentType> OnMoneySpent;
 
     // A stored text that is not a number is logged, reset to 0 (uploaded
     // and announced) and read as 0.
     double Money();
     void SetMoney(double value);
+    // An amount that is negative or not finite is refused with a logged
+    // error: stored, it would make the next read reset the balance to 0.
     void AddMoneyWithEvent(double amount, ChipsEarnedType type);
     void RemoveMoneyWithEvent(double amount, ChipsSpentType type);
 
@@ -97,11 +107,12 @@ public:
     void SetHighestBetPlayed(double value);
 
     // A stored number that names no table reads as the regular table.
-    table::PaiGowPlayMode SelectedTable() const;
-    void SetSelectedTable(table::PaiGowPlayMode value);
-    bool IsFaceUpPaiGowPoker() const { return SelectedTable() == table::PaiGowPlayMode::FaceUp; }
+    rules::PaiGowPlayMode SelectedTable() const;
+    void SetSelectedTable(rules::PaiGowPlayMode value);
+    bool IsFaceUpPaiGowPoker() const { return SelectedTable() == rules::PaiGowPlayMode::FaceUp; }
 
 private:
+    bool IsValidChange(double amount, std::string_view operation) const;
     engine::KeyValueStore& Store() const;
     bool Flag(std::string_view key, bool defaultValue) const;
     void SetFlag(std::string_view key, bool value);

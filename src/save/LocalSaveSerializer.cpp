@@ -6,7 +6,7 @@
 #include "engine/Context.h"
 #include "engine/KeyValueStore.h"
 #include "save/InvariantText.h"
-#include "shell/SequenceRunner.h"
+#include "engine/SequenceRunner.h"
 
 namespace paigow::save {
 
@@ -53,7 +53,7 @@ SaveDictionary LocalSaveSerializer::SerializeLocalSave(const engine::KeyValueSto
 
 engine::SequenceHandle LocalSaveSerializer::SerializeLocalSaveAsync(engine::Context& context,
                                                                     OnFinished onFinished) {
-    return shell::SequenceRunner::StartGlobalSequence(
+    return engine::SequenceRunner::StartGlobalSequence(
         context, SerializeLocalSaveRoutine(context.Store(), std::move(onFinished)));
 }
 

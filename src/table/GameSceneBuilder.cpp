@@ -5,18 +5,18 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
-#include "table/BetHandler.h"
-#include "table/CardUI.h"
-#include "table/ChipTableBuilder.h"
-#include "table/Dealer.h"
-#include "table/Hand.h"
-#include "table/HouseWayButton.h"
-#include "table/InstanceHandler.h"
-#include "table/PayTablesBuilder.h"
-#include "table/ResultDisplayBuilder.h"
-#include "table/SplitButton.h"
-#include "table/TableControlsBuilder.h"
-#include "table/TablePresentationBuilder.h"
+#include "table/round/BetHandler.h"
+#include "table/round/CardUI.h"
+#include "table/chips/ChipTableBuilder.h"
+#include "table/round/Dealer.h"
+#include "table/round/Hand.h"
+#include "table/round/HouseWayButton.h"
+#include "table/round/InstanceHandler.h"
+#include "table/paytables/PayTablesBuilder.h"
+#include "table/labels/ResultDisplayBuilder.h"
+#include "table/round/SplitButton.h"
+#include "table/controls/TableControlsBuilder.h"
+#include "table/presentation/TablePresentationBuilder.h"
 
 namespace paigow::table {
 
@@ -97,7 +97,6 @@ void GameSceneBuilder::BuildButtons(engine::Node& table) {
 void GameSceneBuilder::Build(engine::Scene& scene) {
     engine::Node& canvas = scene.CreateRoot("Canvas");
     canvas.SetSize(CanvasWidth, CanvasHeight);
-    BetHandler::ProvideTo(canvas.GetContext());
 
     engine::Node& table = canvas.AddChild("Table");
     engine::Node& deck = AddSpot(table, "DeckHolder", 4 * SlotSpacing + 200, DealerRowY);

@@ -7,22 +7,22 @@
 #include "cards/CardCombination.h"
 #include "cards/CardCombinationData.h"
 #include "cards/CardNotation.h"
-#include "table/Settlement.h"
+#include "rules/Settlement.h"
 
 namespace paigow::tools {
 
 namespace {
 
 using cards::CardList;
-using table::PaiGowPlayMode;
-using table::Settlement;
+using rules::PaiGowPlayMode;
+using rules::Settlement;
 
 constexpr std::size_t LowHandSize = 2;
 constexpr std::size_t HighHandSize = 5;
 
 struct Options {
-    PaiGowPlayMode table = PaiGowPlayMode::Regular;
-    int banker = Settlement::BankerAtDealer;
+    rules::PaiGowPlayMode table = rules::PaiGowPlayMode::Regular;
+    int banker = rules::Settlement::BankerAtDealer;
 };
 
 // The value of "--name value" or "--name=value" at args[i], moving i past it.
@@ -69,7 +69,7 @@ std::optional<cards::CardCombinationData> ParseSetHand(std::string_view text, st
 
 }  // namespace
 
-std::string SettleCommand::SettleLine(std::string_view line, PaiGowPlayMode table,
+std::string SettleCommand::SettleLine(std::string_view line, rules::PaiGowPlayMode table,
                                       int bankerChipPosition, bool& ok) {
     ok = false;
     const std::size_t semicolon = line.find(';');
@@ -88,12 +88,12 @@ std::string SettleCommand::SettleLine(std::string_view line, PaiGowPlayMode tabl
         if (c == '/' || c == ';') c = ' ';
     if (!cards::CardNotation::ParseHand(allCards, error)) return "error\t" + error;
 
-    const table::WinLoseLabelData result =
-        Settlement::Decide(*player, *dealer, Settlement::CopyResult(table, bankerChipPosition));
+    const rules::WinLoseLabelData result =
+        rules::Settlement::Decide(*player, *dealer, rules::Settlement::CopyResult(table, bankerChipPosition));
     ok = true;
-    return std::string(table::WinLoseTypeName(result.lowType)) + '\t' +
-           std::string(table::WinLoseTypeName(result.highType)) + '\t' +
-           std::string(table::WinLoseTypeName(result.totalWinState));
+    return std::string(rules::WinLoseTypeName(result.lowType)) + '\t' +
+           std::string(rules::WinLoseTypeName(result.highType)) + '\t' +
+           std::string(rules::WinLoseTypeName(result.totalWinState));
 }
 
 int SettleCommand::Run(std::span<const std::string> args, RulesTool::Streams& streams) {
@@ -101,9 +101,9 @@ int SettleCommand::Run(std::span<const std::string> args, RulesTool::Streams& st
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (const auto table = OptionValue(args, i, "--table")) {
             if (*table == "regular") {
-                options.table = PaiGowPlayMode::Regular;
+                options.table = rules::PaiGowPlayMode::Regular;
             } else if (*table == "faceup") {
-                options.table = PaiGowPlayMode::FaceUp;
+                options.table = rules::PaiGowPlayMode::FaceUp;
             } else {
                 streams.err << "paigow-rules settle: --table takes regular or faceup, not '"
                             << *table << "'\n";
@@ -111,9 +111,9 @@ int SettleCommand::Run(std::span<const std::string> args, RulesTool::Streams& st
             }
         } else if (const auto banker = OptionValue(args, i, "--banker")) {
             if (*banker == "dealer") {
-                options.banker = Settlement::BankerAtDealer;
+                options.banker = rules::Settlement::BankerAtDealer;
             } else if (*banker == "player") {
-                options.banker = Settlement::BankerAtPlayer;
+                options.banker = rules::Settlement::BankerAtPlayer;
             } else {
                 streams.err << "paigow-rules settle: --banker takes dealer or player, not '"
                             << *banker << "'\n";

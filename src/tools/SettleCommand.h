@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/PaiGowPlayMode.h"
+#include "rules/PaiGowPlayMode.h"
 #include "tools/RulesTool.h"
 
 namespace paigow::tools {
@@ -33,7 +33,7 @@ public:
 
     // One result line for a showdown line, or "error", a tab and the reason; ok
     // tells which.
-    static std::string SettleLine(std::string_view line, table::PaiGowPlayMode table,
+    static std::string SettleLine(std::string_view line, rules::PaiGowPlayMode table,
                                   int bankerChipPosition, bool& ok);
 };
 

@@ -16,7 +16,9 @@
 namespace paigow::economy::testing {
 
 // One run of the app with a recording analytics service that answers its
-// start-up check only when the test says so.
+// start-up check only when the test says so. The event creator is there from
+// the start, as the app's analytics start makes it before anything else, so
+// it hears every balance change.
 struct AnalyticsTestContext {
     std::shared_ptr<engine::CapturingLogSink> logLines =
         std::make_shared<engine::CapturingLogSink>();
@@ -24,8 +26,9 @@ struct AnalyticsTestContext {
     engine::MemoryKeyValueStore store;
     engine::Context context{engine::Context::Platform{.log = &log, .store = &store}};
     platform::RecordingAnalyticsSink& sink = Install(context);
+    FirebaseEventCreator& creator = context.Service<FirebaseEventCreator>();
 
-    FirebaseEventCreator& Events() { return context.Service<FirebaseEventCreator>(); }
+    FirebaseEventCreator& Events() { return creator; }
     bool IsInitialized() { return context.Shared<FirebaseInitializer>().isInitialized; }
     void StartAnalytics(AnalyticsSink::DependencyStatus answer) {
         FirebaseInitializer::StartService(context);

@@ -9,21 +9,12 @@
 
 #include "economy/AnalyticsTestContext.h"
 #include "economy/FirebaseEventCreator.h"
-#include "table/IBetHandler.h"
+#include "save/GlobalsAccessor.h"
 
 namespace paigow::economy {
 namespace {
 
 using Parameters = std::vector<AnalyticsParameter>;
-
-class FixedBets final : public table::IBetHandler {
-public:
-    explicit FixedBets(double bet) : playBet(bet) {}
-    double PlayBet() const override { return playBet; }
-
-private:
-    double playBet;
-};
 
 // The player's save as the events read it: balance, revenue, hands, table.
 class FirebaseEventParametersTest : public ::testing::Test,
@@ -36,9 +27,8 @@ protected:
         store.SetInt("PLAYED_HANDS", playedHands);
         store.SetInt("SELECTED_TABLE", table);
     }
-    void SetPlayBet(double bet) {
-        context.Provide<table::IBetHandler>(std::make_unique<FixedBets>(bet));
-    }
+    // The play bet as the table stores it; no table needs to be open.
+    void SetPlayBet(const char* bet) { store.SetString("PLAY_BET", bet); }
     const platform::RecordingAnalyticsSink::RecordedEvent& OnlyEvent() {
         EXPECT_EQ(sink.Events().size(), 1u);
         return sink.Events().at(0);
@@ -85,7 +75,7 @@ TEST_F(FirebaseEventParametersTest, HandsPlayedReportsEachSideBetAndTheTableInOr
 
 TEST_F(FirebaseEventParametersTest, PurchaseReportsTheBalanceBeforeTheCreditAndHandsRemaining) {
     SetSave("1000000", "0", 321, 0);
-    SetPlayBet(10000);
+    SetPlayBet("10000");
     Events().LogPurchaseEvent("chips_tier_3", 4.99);
     EXPECT_EQ(OnlyEvent().name, "purchase");
     EXPECT_EQ(OnlyEvent().parameters, (Parameters{{"purchase_id", "chips_tier_3"},
@@ -97,11 +87,38 @@ TEST_F(FirebaseEventParametersTest, PurchaseReportsTheBalanceBeforeTheCreditAndH
 
 TEST_F(FirebaseEventParametersTest, PurchaseWithNoPlayBetReportsInfiniteHandsRemaining) {
     SetSave("2500", "0", 0, 0);
-    SetPlayBet(0);
+    // A stored bet that is not a usable amount counts as no bet, as at the table.
+    for (const char* bet : {"0", "abc", "-50", "NaN"}) {
+        sink.Clear();
+        SetPlayBet(bet);
+        Events().LogPurchaseEvent("chips_tier_1", 0.99);
+        const auto* handsRemaining = OnlyEvent().Find("hands_remaining");
+        ASSERT_NE(handsRemaining, nullptr) << bet;
+        EXPECT_EQ(std::get<double>(*handsRemaining), std::numeric_limits<double>::infinity()) << bet;
+    }
+}
+
+TEST_F(FirebaseEventParametersTest, PurchaseInTheLobbyReadsTheStoredPlayBet) {
+    // No table has been open in this run: the bet the player last staked counts.
+    SetSave("3000", "0", 0, 0);
+    SetPlayBet("250");
     Events().LogPurchaseEvent("chips_tier_1", 0.99);
     const auto* handsRemaining = OnlyEvent().Find("hands_remaining");
     ASSERT_NE(handsRemaining, nullptr);
-    EXPECT_EQ(std::get<double>(*handsRemaining), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(std::get<double>(*handsRemaining), 12.0);
+}
+
+TEST_F(FirebaseEventParametersTest, BalanceChangesAreReportedUnderTheBalanceBeforeThem) {
+    SetSave("80", "0", 0, 0);
+    auto& globals = context.Service<save::GlobalsAccessor>();
+    globals.RemoveMoneyWithEvent(50, save::ChipsSpentType::Gameplay);
+    globals.AddMoneyWithEvent(20, save::ChipsEarnedType::None);
+    globals.AddMoneyWithEvent(400, save::ChipsEarnedType::Gameplay);
+    ASSERT_EQ(sink.Events().size(), 2u);
+    EXPECT_EQ(sink.Events()[0].parameters,
+              (Parameters{{"chips_balance", 80.0}, {"chips_spent_gameplay", 50.0}}));
+    EXPECT_EQ(sink.Events()[1].parameters,
+              (Parameters{{"chips_balance", 50.0}, {"chips_earned_gameplay", 400.0}}));
 }
 
 TEST_F(FirebaseEventParametersTest, ChipsEconomyCarriesTheBalanceAsItIsAtTheCall) {

@@ -16,7 +16,7 @@ TEST(CommandLineTest, ReadsEveryFlag) {
          "--script", "demo.txt", "--screenshot", "out.png", "--frames", "30", "--size", "800x600"});
     ASSERT_EQ(parsed.error, "");
     const LaunchOptions& o = parsed.options;
-    EXPECT_EQ(o.table, table::PaiGowPlayMode::FaceUp);
+    EXPECT_EQ(o.table, rules::PaiGowPlayMode::FaceUp);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.speed, LaunchOptions::Speed::SuperFast);
     EXPECT_EQ(o.dataDir, std::filesystem::path("saves/first"));

@@ -22,9 +22,9 @@ using testsupport::Picture;
 // The desktop game plays one round offscreen from a script, as a player would,
 // and its screenshots must show that round: the cards on the table where the
 // hands lie, the result in its colour, the balance after the payout.
-class TableRoundScreenshotTest : public ::testing::TestWithParam<table::PaiGowPlayMode> {
+class TableRoundScreenshotTest : public ::testing::TestWithParam<rules::PaiGowPlayMode> {
 protected:
-    void PlayRound(table::PaiGowPlayMode table) {
+    void PlayRound(rules::PaiGowPlayMode table) {
         std::ofstream script(scratch / "round.script");
         script << "wait 0.5\n"
                   "tap Chip_1000\n"
@@ -143,10 +143,10 @@ TEST_P(TableRoundScreenshotTest, ScreenshotsShowTheCardsTheResultAndTheNewBalanc
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTables, TableRoundScreenshotTest,
-                         ::testing::Values(table::PaiGowPlayMode::Regular,
-                                           table::PaiGowPlayMode::FaceUp),
+                         ::testing::Values(rules::PaiGowPlayMode::Regular,
+                                           rules::PaiGowPlayMode::FaceUp),
                          [](const auto& tableParam) {
-                             return tableParam.param == table::PaiGowPlayMode::Regular
+                             return tableParam.param == rules::PaiGowPlayMode::Regular
                                         ? std::string("Regular")
                                         : std::string("FaceUp");
                          });

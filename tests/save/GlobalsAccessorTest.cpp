@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "economy/FirebaseInitializer.h"
-#include "economy/IBucketHandler.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/ManualDeviceClock.h"
 #include "engine/MemoryKeyValueStore.h"
 #include "engine/RecordingAudio.h"
-#include "platform/RecordingAnalyticsSink.h"
 #include "save/GlobalsAccessor.h"
 #include "save/IPlayFabDataSync.h"
+#include "save/InvariantText.h"
 #include "save/PlayerPrefKeys.h"
 #include "save/PlayerPrefKeysNotSync.h"
 
@@ -29,14 +28,10 @@ struct CountingSync final : IPlayFabDataSync {
     void UploadPlayerPrefKeys() override { ++uploads; }
 };
 
-struct RecordingBucket final : economy::IBucketHandler {
-    std::vector<double> added;
-    void AddCoins(double amount) override { added.push_back(amount); }
-};
-
-// One app run on an in-memory store, with analytics ready and the upload and
-// the bucket recorded. Every balance change is listed as (new balance,
-// analytics events seen by then).
+// One app run on an in-memory store, with the upload recorded and the three
+// balance events heard as analytics and the golden bucket hear them. Every
+// balance change is listed as (new balance, reports of credits and debits
+// heard by then).
 struct GlobalsFixture : ::testing::Test {
     engine::MemoryKeyValueStore store;
     engine::RecordingAudio audio;
@@ -45,10 +40,7 @@ struct GlobalsFixture : ::testing::Test {
     engine::Log log{sink};
     engine::Context context{
         {.log = &log, .store = &store, .audio = &audio, .deviceClock = &deviceClock}};
-    platform::RecordingAnalyticsSink& analytics =
-        Install<economy::AnalyticsSink, platform::RecordingAnalyticsSink>();
     CountingSync& sync = Install<IPlayFabDataSync, CountingSync>();
-    RecordingBucket& bucket = Install<economy::IBucketHandler, RecordingBucket>();
     GlobalsAccessor& globals = context.Service<GlobalsAccessor>();
 
     template <typename Interface, typename Impl>
@@ -61,27 +53,38 @@ struct GlobalsFixture : ::testing::Test {
 
     struct Change {
         double balance;
-        std::size_t analyticsEventsBefore;
+        std::size_t reportsBefore;
         friend bool operator==(const Change&, const Change&) = default;
     };
     std::vector<Change> changes;
+    // "+amount type" for a credit, "-amount type" for a debit, each with the
+    // balance it was told under.
+    std::vector<std::string> reports;
+    struct Filled {
+        double amount;
+        double balance;
+        friend bool operator==(const Filled&, const Filled&) = default;
+    };
+    std::vector<Filled> bucket;
 
     void SetUp() override {
-        context.Shared<economy::FirebaseInitializer>().isInitialized = true;
         globals.OnMoneyChanged.Subscribe([this](double balance) {
-            changes.push_back({balance, analytics.Events().size()});
+            changes.push_back({balance, reports.size()});
+        });
+        globals.OnMoneyEarning.Subscribe([this](double amount, ChipsEarnedType type) {
+            reports.push_back("+" + Text(amount) + " " + std::to_string(static_cast<int>(type)) +
+                              " at " + Text(globals.Money()));
+        });
+        globals.OnMoneySpending.Subscribe([this](double amount, ChipsSpentType type) {
+            reports.push_back("-" + Text(amount) + " " + std::to_string(static_cast<int>(type)) +
+                              " at " + Text(globals.Money()));
+        });
+        globals.OnMoneySpent.Subscribe([this](double amount, ChipsSpentType) {
+            bucket.push_back({amount, globals.Money()});
         });
     }
+    static std::string Text(double value) { return InvariantText::FormatDouble(value); }
     void StoreMoney(const char* text) { store.SetString(Keys::MONEY, text); }
-    std::vector<std::string> CashEventParameters() const {
-        std::vector<std::string> names;
-        for (const auto& event : analytics.Events()) {
-            for (const auto& parameter : event.parameters) {
-                if (parameter.name != "chips_balance") names.push_back(parameter.name);
-            }
-        }
-        return names;
-    }
 };
 
 using BoolGetter = bool (GlobalsAccessor::*)() const;
@@ -125,7 +128,7 @@ TEST_F(GlobalsFixture, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(globals.Money(), 0.0);
     EXPECT_TRUE(globals.MusicOn());
     EXPECT_TRUE(globals.SoundOn());
-    EXPECT_EQ(globals.SelectedTable(), table::PaiGowPlayMode::Regular);
+    EXPECT_EQ(globals.SelectedTable(), rules::PaiGowPlayMode::Regular);
     EXPECT_FALSE(globals.IsFaceUpPaiGowPoker());
     EXPECT_EQ(globals.FirstStartDate(), std::nullopt);
     EXPECT_EQ(globals.PlayedHands(), 0);
@@ -194,16 +197,16 @@ TEST_F(GlobalsFixture, CreditsReportFirstThenWriteOnceAndInstallReplacesTheBalan
     globals.AddMoneyWithEvent(250.5, ChipsEarnedType::Gameplay);
     EXPECT_EQ(globals.Money(), 400350.5);
 
-    // Each change announced once, the report of a credit already made by then;
-    // None reports nothing.
-    EXPECT_EQ(changes, (std::vector<Change>{{400000, 1}, {400100, 1}, {400350.5, 2}}));
-    EXPECT_EQ(CashEventParameters(),
-              (std::vector<std::string>{"chips_earned_install", "chips_earned_gameplay"}));
+    // Each change announced once, the report of a credit made before it under
+    // the old balance.
+    EXPECT_EQ(changes, (std::vector<Change>{{400000, 1}, {400100, 2}, {400350.5, 3}}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"+400000 1 at 5000", "+100 0 at 400000",
+                                                 "+250.5 6 at 400100"}));
     EXPECT_EQ(sync.uploads, 3);
-    EXPECT_TRUE(bucket.added.empty());
+    EXPECT_TRUE(bucket.empty());
 }
 
-TEST_F(GlobalsFixture, DebitsReportFirstAndFillTheBucketWhateverTheReason) {
+TEST_F(GlobalsFixture, DebitsReportFirstAndFillTheBucketAfterWhateverTheReason) {
     StoreMoney("80");
     globals.RemoveMoneyWithEvent(50, ChipsSpentType::Gameplay);
     EXPECT_EQ(globals.Money(), 30.0);
@@ -213,11 +216,35 @@ TEST_F(GlobalsFixture, DebitsReportFirstAndFillTheBucketWhateverTheReason) {
     globals.RemoveMoneyWithEvent(10, ChipsSpentType::Gameplay);
     EXPECT_EQ(globals.Money(), -10.0);
 
-    EXPECT_EQ(changes, (std::vector<Change>{{30, 1}, {0, 1}, {-10, 2}}));
-    EXPECT_EQ(CashEventParameters(),
-              (std::vector<std::string>{"chips_spent_gameplay", "chips_spent_gameplay"}));
-    EXPECT_EQ(bucket.added, (std::vector<double>{50, 30, 10}));
+    EXPECT_EQ(changes, (std::vector<Change>{{30, 1}, {0, 2}, {-10, 3}}));
+    EXPECT_EQ(reports,
+              (std::vector<std::string>{"-50 1 at 80", "-30 0 at 30", "-10 1 at 0"}));
+    EXPECT_EQ(bucket, (std::vector<Filled>{{50, 30}, {30, 0}, {10, -10}}));
     EXPECT_EQ(sync.uploads, 3);
+}
+
+TEST_F(GlobalsFixture, AmountsThatAreNegativeOrNotFiniteAreRefusedAndChangeNothing) {
+    StoreMoney("500");
+    const double bad[] = {-1, -0.5, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+    for (const double amount : bad) {
+        globals.AddMoneyWithEvent(amount, ChipsEarnedType::Gameplay);
+        globals.RemoveMoneyWithEvent(amount, ChipsSpentType::Gameplay);
+    }
+    EXPECT_EQ(store.GetString(Keys::MONEY), "500");
+    EXPECT_EQ(globals.Money(), 500.0);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(bucket.empty());
+    EXPECT_EQ(sync.uploads, 0);
+    EXPECT_TRUE(sink->Contains(engine::LogLevel::Error,
+                               "AddMoneyWithEvent: refused the amount NaN, the balance stays as it is."));
+    EXPECT_TRUE(sink->Contains(engine::LogLevel::Error,
+                               "RemoveMoneyWithEvent: refused the amount -1, the balance stays as it is."));
+    // Zero is a real (if empty) change.
+    globals.AddMoneyWithEvent(0, ChipsEarnedType::Gameplay);
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 TEST(GlobalsAccessorTest, BalanceChangesWorkWithoutUploadOrBucketInTheRun) {
@@ -280,11 +307,11 @@ TEST_F(GlobalsFixture, FirstStartDateIsDateTextOrEmpty) {
 }
 
 TEST_F(GlobalsFixture, SelectedTableKeepsItsNumberAndUnknownNumbersMeanRegular) {
-    globals.SetSelectedTable(table::PaiGowPlayMode::FaceUp);
+    globals.SetSelectedTable(rules::PaiGowPlayMode::FaceUp);
     EXPECT_EQ(store.GetInt(Keys::SELECTED_TABLE), 1);
     EXPECT_TRUE(globals.IsFaceUpPaiGowPoker());
     store.SetInt(Keys::SELECTED_TABLE, 5);
-    EXPECT_EQ(globals.SelectedTable(), table::PaiGowPlayMode::Regular);
+    EXPECT_EQ(globals.SelectedTable(), rules::PaiGowPlayMode::Regular);
 }
 
 }  // namespace

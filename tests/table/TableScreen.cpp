@@ -5,15 +5,15 @@
 #include "cards/CardNotation.h"
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
-#include "table/BetHandler.h"
-#include "table/CardFaces.h"
-#include "table/CardUI.h"
-#include "table/CombinationLabel.h"
-#include "table/DealButton.h"
-#include "table/Dealer.h"
+#include "table/round/BetHandler.h"
+#include "table/round/CardFaces.h"
+#include "table/round/CardUI.h"
+#include "table/labels/CombinationLabel.h"
+#include "table/controls/DealButton.h"
+#include "table/round/Dealer.h"
 #include "table/GameSceneBuilder.h"
-#include "table/Hand.h"
-#include "table/SplitButton.h"
+#include "table/round/Hand.h"
+#include "table/round/SplitButton.h"
 
 namespace paigow::table::test {
 
@@ -203,11 +203,11 @@ void TableScreen::Listen() {
         preview = data;
         Record("OnPreviewHandSelection");
     });
-    listeners.Add(bets.OnWinLoseLabels, [this](const WinLoseLabelData& data) {
+    listeners.Add(bets.OnWinLoseLabels, [this](const rules::WinLoseLabelData& data) {
         labels = data;
         Record("BetHandler.OnWinLoseLabels");
     });
-    listeners.Add(bets.OnWinLose, [this](const WinLoseData& data) {
+    listeners.Add(bets.OnWinLose, [this](const rules::WinLoseData& data) {
         result = data;
         Record("BetHandler.OnWinLose");
     });

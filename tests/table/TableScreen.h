@@ -8,10 +8,10 @@
 #include "cards/CardCombinationData.h"
 #include "engine/Event.h"
 #include "engine/HeadlessDriver.h"
-#include "table/GameSpeed.h"
-#include "table/PaiGowPlayMode.h"
-#include "table/WinLoseData.h"
-#include "table/WinLoseLabelData.h"
+#include "table/controls/GameSpeed.h"
+#include "rules/PaiGowPlayMode.h"
+#include "rules/WinLoseData.h"
+#include "rules/WinLoseLabelData.h"
 
 namespace paigow::save {
 class GlobalsAccessor;
@@ -32,7 +32,7 @@ namespace paigow::table::test {
 class TableScreen {
 public:
     struct Options {
-        PaiGowPlayMode table = PaiGowPlayMode::Regular;
+        rules::PaiGowPlayMode table = rules::PaiGowPlayMode::Regular;
         double balance = 10000;
         GameSpeed::SpeedType speed = GameSpeed::SpeedType::SuperFast;
         float frameSeconds = 1.0f / 60.0f;
@@ -87,8 +87,8 @@ public:
     int Count(std::string_view name) const;
 
     std::vector<Raised> events;
-    std::optional<WinLoseData> result;
-    std::optional<WinLoseLabelData> labels;
+    std::optional<rules::WinLoseData> result;
+    std::optional<rules::WinLoseLabelData> labels;
     std::optional<cards::CardCombinationData> preview;
 
 private:

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "ControlsTable.h"
+#include "table/controls/ControlsTable.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
-#include "table/BackToLobby.h"
-#include "table/BetHandler.h"
-#include "table/Dealer.h"
-#include "table/IDealerAnimation.h"
-#include "table/ParentObjectSetup.h"
-#include "table/PlayerCount.h"
-#include "table/SplitButton.h"
-#include "table/TableControlsBuilder.h"
+#include "table/controls/BackToLobby.h"
+#include "table/round/BetHandler.h"
+#include "table/round/Dealer.h"
+#include "table/presentation/IDealerAnimation.h"
+#include "table/controls/ParentObjectSetup.h"
+#include "table/controls/PlayerCount.h"
+#include "table/round/SplitButton.h"
+#include "table/controls/TableControlsBuilder.h"
 
 namespace paigow::table {
 namespace {
@@ -30,10 +30,10 @@ int ShownCount(ControlsTable& table) {
 
 TEST(PlayerCountTest, TheCountDriftsByAtMostThreeEveryFiveToTenRoundsWithinTheTablesRange) {
     const struct {
-        PaiGowPlayMode mode;
+        rules::PaiGowPlayMode mode;
         int min;
         int max;
-    } tables[] = {{PaiGowPlayMode::Regular, 40, 50}, {PaiGowPlayMode::FaceUp, 50, 70}};
+    } tables[] = {{rules::PaiGowPlayMode::Regular, 40, 50}, {rules::PaiGowPlayMode::FaceUp, 50, 70}};
     for (const auto& t : tables) {
         SCOPED_TRACE(static_cast<int>(t.mode));
         ControlsTable table({.table = t.mode});
@@ -85,16 +85,16 @@ TEST(PlayerCountTest, ACountNearTheEdgeOfTheRangeStaysInsideIt) {
 }
 
 TEST(PlayerCountTest, CountsOfBothTablesCarryOverToTheNextVisit) {
-    ControlsTable table({.table = PaiGowPlayMode::FaceUp});
+    ControlsTable table({.table = rules::PaiGowPlayMode::FaceUp});
     table.Open();
     const int faceUpCount = ShownCount(table);
-    table.Globals().SetSelectedTable(PaiGowPlayMode::Regular);
+    table.Globals().SetSelectedTable(rules::PaiGowPlayMode::Regular);
     table.driver.LoadScene(ControlsTable::SceneName);
     const int regularCount = ShownCount(table);
     EXPECT_GE(regularCount, 40);
     EXPECT_LE(regularCount, 50);
 
-    table.Globals().SetSelectedTable(PaiGowPlayMode::FaceUp);
+    table.Globals().SetSelectedTable(rules::PaiGowPlayMode::FaceUp);
     table.driver.LoadScene(ControlsTable::SceneName);
     EXPECT_LE(std::abs(ShownCount(table) - faceUpCount), 3);
     const auto& counts = table.Context().Shared<PlayerCount>().currentPlayerCounts;
@@ -102,17 +102,17 @@ TEST(PlayerCountTest, CountsOfBothTablesCarryOverToTheNextVisit) {
 }
 
 struct RecordingDealerFigure final : IDealerAnimation {
-    void InitializeDealer(PaiGowPlayMode mode) override { shownFor.push_back(mode); }
-    std::vector<PaiGowPlayMode> shownFor;
+    void InitializeDealer(rules::PaiGowPlayMode mode) override { shownFor.push_back(mode); }
+    std::vector<rules::PaiGowPlayMode> shownFor;
 };
 
 TEST(AmbientHandlerTest, EachTableShowsItsOwnLogoAndDealer) {
     const struct {
-        PaiGowPlayMode mode;
+        rules::PaiGowPlayMode mode;
         const char* shown;
         const char* hidden;
-    } cases[] = {{PaiGowPlayMode::Regular, "TableLogoGreen", "TableLogoBlue"},
-                 {PaiGowPlayMode::FaceUp, "TableLogoBlue", "TableLogoGreen"}};
+    } cases[] = {{rules::PaiGowPlayMode::Regular, "TableLogoGreen", "TableLogoBlue"},
+                 {rules::PaiGowPlayMode::FaceUp, "TableLogoBlue", "TableLogoGreen"}};
     for (const auto& c : cases) {
         ControlsTable table({.table = c.mode});
         RecordingDealerFigure figure;
@@ -120,7 +120,7 @@ TEST(AmbientHandlerTest, EachTableShowsItsOwnLogoAndDealer) {
         table.Open();
         EXPECT_TRUE(table.driver.IsVisible(c.shown));
         EXPECT_FALSE(table.driver.IsVisible(c.hidden));
-        EXPECT_EQ(figure.shownFor, std::vector<PaiGowPlayMode>{c.mode});
+        EXPECT_EQ(figure.shownFor, std::vector<rules::PaiGowPlayMode>{c.mode});
     }
 }
 

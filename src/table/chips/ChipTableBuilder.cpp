@@ -1,0 +1,150 @@
+#include "table/chips/ChipTableBuilder.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/Context.h"
+#include "engine/Node.h"
+#include "table/chips/BetHolder.h"
+#include "table/chips/ChipContainerObject.h"
+#include "table/chips/ChipSelectionLogic.h"
+#include "table/chips/ChipStackHolder.h"
+#include "table/chips/X2Button.h"
+
+namespace paigow::table {
+
+namespace {
+using Type = BetHolder::Type;
+
+constexpr float ArrowY = -320;
+constexpr float LowerY = -449;
+constexpr float ArrowX = 310;
+
+struct SpotLook {
+    Type type;
+    float x;
+    const char* sprite;
+};
+constexpr SpotLook Spots[] = {
+    {Type::Play, ChipTableBuilder::PlaySpotX, "spot_play"},
+    {Type::FortuneBonus, ChipTableBuilder::SideSpotX, "spot_fortune"},
+    {Type::AceHighBonus, ChipTableBuilder::SideSpotX, "spot_acehigh"},
+};
+
+engine::Node& Area(engine::Node& parent, std::string name, float x, float y) {
+    engine::Node& area = parent.AddChild(std::move(name));
+    area.SetLocalPosition({x, y, 0});
+    return area;
+}
+
+engine::Node& FindOrMakeArea(engine::Node& canvas, std::string_view name, float x, float y) {
+    if (engine::Node* existing = canvas.FindChild(name)) return *existing;
+    return Area(canvas, std::string(name), x, y);
+}
+
+engine::Node& BuildSpot(engine::Node& spots, const SpotLook& look) {
+    const std::string name(ChipTableBuilder::SpotName(static_cast<int>(look.type)));
+    engine::Node* stackArea = nullptr;
+    spots.AddChild(name, [&](engine::Node& spot) {
+        spot.SetLocalPosition({look.x, ChipTableBuilder::SpotY, 0});
+        auto& holder = spot.AddBehaviour<BetHolder>();
+        holder.type = look.type;
+
+        engine::Node& mask = spot.AddChild("ActivityMask");
+        mask.SetImage("spot_mask");
+        mask.SetSize(ChipTableBuilder::SpotSize + 20, ChipTableBuilder::SpotSize + 20);
+        holder.activityMask = &mask;
+
+        engine::Node& button = spot.AddChild("Button");
+        button.SetImage(look.sprite);
+        button.SetSize(ChipTableBuilder::SpotSize, ChipTableBuilder::SpotSize);
+        button.SetInteractable(true);
+        holder.button = &button;
+
+        engine::Node& frame = Area(spot, "HolderRect", 0, ChipTableBuilder::LabelY);
+        frame.SetImage("panel");
+        frame.SetColor({0, 0, 0, 0.6f});
+        frame.SetSize(BetHolder::holderMinWidth, 44);
+        holder.holderRect = &frame;
+        engine::Node& value = frame.AddChild("Value");
+        value.SetSize(BetHolder::holderMinWidth, 36);
+        value.SetText("$0");
+        holder.value = &value;
+
+        stackArea = &Area(spot, "Stack", 0, ChipTableBuilder::StackAreaY);
+    });
+    return *stackArea;
+}
+
+void BuildStacks(engine::Node& canvas, ChipSelectionLogic& logic) {
+    engine::Node* row = canvas.Find("ChipNavigation/ChipScrollView/ChipViewport/AvailableChipSet");
+    engine::Node& hidden = canvas.AddChild(std::string(ChipTableBuilder::HiddenStacksName));
+    hidden.SetActive(false);
+    logic.availableChipSet = row != nullptr ? row->Ref() : engine::NodeRef();
+    const auto& chips = logic.chipContainerObject.chips;
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        const bool shown = i >= ChipContainerObject::HiddenDenominationCount && row != nullptr;
+        engine::Node& parent = shown ? *row : hidden;
+        const std::string name = "ChipStack_" + ChipContainerObject::ValueName(chips[i].betAmount);
+        parent.AddChild(name, [&](engine::Node& stackObject) {
+            auto& stack = stackObject.AddBehaviour<ChipStackHolder>();
+            stack.Init(chips[i], !shown);
+            logic.chipHandStacks[chips[i].betAmount] = &stack;
+        });
+    }
+}
+}  // namespace
+
+std::string_view ChipTableBuilder::SpotName(int type) {
+    switch (static_cast<Type>(type)) {
+        case Type::Play:
+            return "BetHolder_Play";
+        case Type::FortuneBonus:
+            return "BetHolder_FortuneBonus";
+        case Type::AceHighBonus:
+            return "BetHolder_AceHighBonus";
+    }
+    return "BetHolder";
+}
+
+void ChipTableBuilder::Build(engine::Node& canvas) {
+    engine::Node& spots = canvas.AddChild(std::string(SpotsName));
+    engine::Node& dealerArea = Area(canvas, std::string(DealerAreaName), 0, DealerAreaY);
+    engine::Node& playArea = BuildSpot(spots, Spots[0]);
+    engine::Node& fortuneArea = BuildSpot(spots, Spots[1]);
+    engine::Node& aceHighArea = BuildSpot(spots, Spots[2]);
+
+    engine::Node& transitions = canvas.AddChild("ChipTransitions");
+    engine::Node& upper = FindOrMakeArea(canvas, "UpperBackTransition", -220, ArrowY);
+    engine::Node& lower = FindOrMakeArea(canvas, "LowerBackTransition", -175, LowerY);
+
+    canvas.AddChild(std::string(LogicName), [&](engine::Node& holder) {
+        auto& logic = holder.AddBehaviour<ChipSelectionLogic>();
+        logic.play = playArea.Ref();
+        logic.fortuneBonus = fortuneArea.Ref();
+        logic.aceHighBonus = aceHighArea.Ref();
+        logic.dealer = dealerArea.Ref();
+        logic.upperBackTransition = upper.Ref();
+        logic.lowerBackTransition = lower.Ref();
+        logic.leftArrow = Area(transitions, "LeftArrowArea", -ArrowX, ArrowY).Ref();
+        logic.rightArrow = Area(transitions, "RightArrowArea", ArrowX, ArrowY).Ref();
+        logic.leftLowerArrow = Area(transitions, "LeftLowerArrowArea", -ArrowX, LowerY).Ref();
+        logic.rightLowerArrow = Area(transitions, "RightLowerArrowArea", ArrowX, LowerY).Ref();
+        BuildStacks(canvas, logic);
+    });
+
+    canvas.AddChild(X2Button::NodeName, [&](engine::Node& button) {
+        button.SetImage("button_x2");
+        button.SetLocalPosition({X2ButtonX, X2ButtonY, 0});
+        button.SetSize(120, 90);
+        button.SetInteractable(true);
+        engine::Node& label = button.AddChild("X2ButtonLabel");
+        label.SetSize(100, 60);
+        label.SetText("x2");
+        // Reachable before anything of the table wakes: the round controller
+        // subscribes to its press when it is enabled.
+        button.AddBehaviour<X2Button>().ProvideTo(canvas.GetContext());
+    });
+}
+
+}  // namespace paigow::table
