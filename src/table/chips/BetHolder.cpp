@@ -12,9 +12,11 @@
 #include "shell/LerpHelper.h"
 #include "table/round/BetHandler.h"
 #include "table/chips/ChipNavigation.h"
+#include "table/chips/ChipSelectionLogic.h"
 #include "table/chips/CurrencyFormatter.h"
 #include "table/controls/DealButton.h"
 #include "table/controls/GameSpeed.h"
+#include "table/chips/SpotArray.h"
 #include "table/chips/X2Button.h"
 
 namespace paigow::table {
@@ -25,9 +27,17 @@ void BetHolder::Awake() {
     ShowMask(BetHandler(context()).ActiveBetType() == type);
     Shared& spots = shared<BetHolder>();
     subscriptions.Add(spots.OnActivateActivityMask, [this] { MarkActive(); });
+    // The spot is the round's stake from the accepted deal until the chips
+    // are back from the payout.
+    subscriptions.Add(shared<DealButton>().OnPressedPreparation, [this] {
+        if (button != nullptr) button->SetInteractable(false);
+    });
     subscriptions.Add(shared<DealButton>().OnPressed, [this] {
         if (button != nullptr) button->SetInteractable(false);
         ShowMask(false);
+    });
+    subscriptions.Add(shared<ChipSelectionLogic>().OnPayoutHandled, [this] {
+        if (button != nullptr) button->SetInteractable(true);
     });
     subscriptions.Add(shared<BetHandler>().OnWinLose,
                       [this](const rules::WinLoseData& data) { OnWinLose(data); });
@@ -44,11 +54,8 @@ void BetHolder::Awake() {
         return;
     }
     RefreshValue();
-    auto& bets = shared<BetHandler>();
-    engine::Event<double>& changed = type == Type::Play           ? bets.OnPlayBetChanged
-                                     : type == Type::FortuneBonus ? bets.OnFortuneBonusBetChanged
-                                                                  : bets.OnAceHighBonusBetChanged;
-    subscriptions.Add(changed, [this](double amount) { SetValue(amount); });
+    if (engine::Event<double>* changed = BetHandler(context()).OnBetChanged(type))
+        subscriptions.Add(*changed, [this](double amount) { SetValue(amount); });
     subscriptions.Add(shared<DealButton>().OnPressed, [this] { RefreshValue(); });
     subscriptions.Add(shared<ChipNavigation>().OnPressed, [this] { RefreshValue(); });
     subscriptions.Add(shared<X2Button>().OnPressed, [this] { RefreshValue(); });
@@ -60,7 +67,7 @@ void BetHolder::Start() {
         spots.OnBetHolderPressed.Raise(Type::Play);
         spots.OnInitialBetHolderPress.Raise();
     }
-    shared<BetHandler>().ActiveBetType = Type::Play;
+    BetHandler(context()).SetActiveBetType(Type::Play);
     ShowMask(type == Type::Play);
 }
 
@@ -97,6 +104,7 @@ void BetHolder::MarkActive() {
 }
 
 void BetHolder::ButtonPressed() {
+    if (BetHandler(context()).BetsLocked()) return;
     context().GetAudio().Play(shell::AudioNames::SND_BUTTON1, shell::AudioNames::SfxCategory,
                               false);
     shared<BetHolder>().OnBetHolderPressed.Raise(type);
@@ -124,19 +132,16 @@ void BetHolder::SetHolderWidth(bool force) {
     }
 }
 
+double BetHolder::Paid(const rules::WinLoseData& data, Type spot) {
+    static constexpr SpotArray<double rules::WinLoseData::*> returns{
+        &rules::WinLoseData::play, &rules::WinLoseData::fortuneBonus,
+        &rules::WinLoseData::aceHighBonus};
+    const auto* paid = returns.Find(spot);
+    return paid != nullptr ? data.*(*paid) : 0;
+}
+
 void BetHolder::OnWinLose(const rules::WinLoseData& data) {
-    if (button != nullptr) button->SetInteractable(true);
-    switch (type) {
-        case Type::Play:
-            ChipCounting(StoredBet(), data.play);
-            return;
-        case Type::FortuneBonus:
-            ChipCounting(StoredBet(), data.fortuneBonus);
-            return;
-        case Type::AceHighBonus:
-            ChipCounting(StoredBet(), data.aceHighBonus);
-            return;
-    }
+    ChipCounting(StoredBet(), Paid(data, type));
 }
 
 void BetHolder::ChipCounting(double bet, double winLose) {

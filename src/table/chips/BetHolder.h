@@ -56,6 +56,9 @@ public:
     engine::Node* activityMask = nullptr;
     engine::SequenceHandle counter;
 
+    // What the round's result returns on a spot, stake included.
+    static double Paid(const rules::WinLoseData& data, Type spot);
+
     void SetValue(double amount);
     void ChipCounting(double bet, double winLose);
     void ButtonPressed();

@@ -14,14 +14,6 @@
 
 namespace paigow::table {
 
-void ChipGameModule::Awake() {
-    betSet = shared<ChipGameModule>().betSet;
-    // Every chip is locked from the deal until the round's result.
-    subscriptions.Add(shared<DealButton>().OnPressed, [this] { betSet = true; });
-    subscriptions.Add(shared<BetHandler>().OnWinLose,
-                      [this](const rules::WinLoseData&) { betSet = false; });
-}
-
 // A move cut off by hiding the chip must not leave it unusable.
 void ChipGameModule::OnDisable() {
     moveSequence = {};
@@ -29,14 +21,10 @@ void ChipGameModule::OnDisable() {
     node().SetInteractable(true);
 }
 
-void ChipGameModule::OnDestroy() {
-    subscriptions.Clear();
-}
-
 void ChipGameModule::Pressed() {
-    // Chips fly about during the payout; a tap then would bet on a round
-    // that is still being paid.
-    if (moving || betSet || shared<ChipSelectionLogic>().payoutRunning) return;
+    // From the accepted deal until the payout is over the bets are the
+    // round's stake: a chip then would change a bet that is being played.
+    if (moving || BetHandler(context()).BetsLocked()) return;
     context().GetAudio().Play(shell::AudioNames::SND_BUTTON1, shell::AudioNames::SfxCategory,
                               false);
     Shared& events = shared<ChipGameModule>();

@@ -17,16 +17,12 @@ namespace paigow::table {
 // One chip object: a chip of the picker, or one lying on a spot, at the
 // dealer or flying between them. A tap on a picker chip adds its value to
 // the active bet; a tap on a chip lying on a spot presses that spot. Chips
-// cannot be used while a round has the bets locked.
+// cannot be used while a round has the bets locked (BetHandler::BetsLocked).
 class ChipGameModule : public engine::Behaviour {
 public:
     using StackState = ChipSelectionLogic::StackState;
 
     struct Shared {
-        // The bets are locked: from the deal until the round's result. Chips
-        // woken during that time start locked.
-        bool betSet = false;
-
         // A chip of the picker was pressed, with its value.
         engine::Event<double> OnChipPressed;
         // Raised just before OnChipPressed.
@@ -40,8 +36,6 @@ public:
     StackState state = StackState::Hand;
     // An animated move is running.
     bool moving = false;
-    // The bets are locked: from the deal until the round's result.
-    bool betSet = false;
     // Shown only under the bottom chip of a stack.
     engine::Node* shadow = nullptr;
     // Where the running (or last) move goes, in the parent's space.
@@ -62,9 +56,7 @@ public:
     void ShowShadow(bool shown);
 
 protected:
-    void Awake() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnPointerClick(const engine::PointerEvent&) override { Pressed(); }
 
 private:
@@ -73,7 +65,6 @@ private:
                           engine::NodeRef futureParent, bool toDealer);
 
     engine::SequenceHandle moveSequence;
-    engine::SubscriptionSet subscriptions;
 };
 
 }  // namespace paigow::table

@@ -28,7 +28,7 @@ namespace paigow::table {
 
 namespace {
 using Type = BetHolder::Type;
-constexpr Type AllSpots[] = {Type::Play, Type::FortuneBonus, Type::AceHighBonus};
+constexpr auto AllSpots = SpotArray<Type>::Types;
 
 enum class Reaction { Normal, Big, Huge };
 
@@ -41,15 +41,10 @@ std::vector<double> Denominations(const std::vector<ChipGameModule*>& chips) {
 }  // namespace
 
 ChipSelectionLogic::StackState ChipSelectionLogic::StateOf(BetHolder::Type type) {
-    switch (type) {
-        case Type::Play:
-            return StackState::Play;
-        case Type::FortuneBonus:
-            return StackState::FortuneBonusBet;
-        case Type::AceHighBonus:
-            return StackState::AceHighBonusBet;
-    }
-    return StackState::Play;
+    static constexpr SpotArray<StackState> states{StackState::Play, StackState::FortuneBonusBet,
+                                                  StackState::AceHighBonusBet};
+    const StackState* state = states.Find(type);
+    return state != nullptr ? *state : StackState::Play;
 }
 
 int ChipSelectionLogic::SlideOf(double denomination) {
@@ -67,7 +62,6 @@ int ChipSelectionLogic::PlaceOnSlide(double denomination) {
 void ChipSelectionLogic::Awake() {
     Shared& state = shared<ChipSelectionLogic>();
     state.instance = this;
-    state.payoutRunning = false;
     context().ProvideReference<IChipSelectionLogic>(*this);
 
     subscriptions.Add(shared<ChipGameModule>().OnChipPressed,
@@ -77,20 +71,12 @@ void ChipSelectionLogic::Awake() {
     subscriptions.Add(state.OnTriggerRebetControl, [this] { RebetControl(); });
     subscriptions.Add(shared<X2Button>().OnPressed, [this] { X2Bet(); });
     subscriptions.Add(shared<GameSpeed>().OnSpeedChange, [this] { SetWaitTimes(); });
-    // Chips woken while the bets are locked must start locked too.
-    subscriptions.Add(shared<DealButton>().OnPressed,
-                      [this] { shared<ChipGameModule>().betSet = true; });
 }
 
 void ChipSelectionLogic::OnDestroy() {
     subscriptions.Clear();
+    CancelPendingRebetReset(context());
     Shared& state = shared<ChipSelectionLogic>();
-    if (state.pendingRebetReset) {
-        shared<ChipGameModule>().OnChipPressedRebet.Unsubscribe(state.pendingRebetReset);
-        state.pendingRebetReset = {};
-    }
-    state.payoutRunning = false;
-    shared<ChipGameModule>().betSet = false;
     if (state.instance == this) state.instance = nullptr;
     if (context().Find<IChipSelectionLogic>() == static_cast<IChipSelectionLogic*>(this))
         context().Remove<IChipSelectionLogic>();
@@ -124,27 +110,13 @@ void ChipSelectionLogic::SetWaitTimes() {
 }
 
 std::vector<ChipGameModule*>& ChipSelectionLogic::ChipList(BetHolder::Type type) {
-    switch (type) {
-        case Type::Play:
-            return playStackChips;
-        case Type::FortuneBonus:
-            return fortuneBonusStackChips;
-        case Type::AceHighBonus:
-            return aceHighBonusStackChips;
-    }
+    if (Spot* spot = spots.Find(type)) return spot->chips;
     unknownSpotChips.clear();
     return unknownSpotChips;
 }
 
 std::vector<ChipGameModule*>& ChipSelectionLogic::RewardList(BetHolder::Type type) {
-    switch (type) {
-        case Type::Play:
-            return rewardPlayChips;
-        case Type::FortuneBonus:
-            return rewardFortuneBonusChips;
-        case Type::AceHighBonus:
-            return rewardAceHighBonusChips;
-    }
+    if (Spot* spot = spots.Find(type)) return spot->rewards;
     unknownSpotChips.clear();
     return unknownSpotChips;
 }
@@ -154,15 +126,8 @@ std::vector<ChipGameModule*>& ChipSelectionLogic::GetCurrentChipList() {
 }
 
 engine::Node* ChipSelectionLogic::StackArea(BetHolder::Type type) const {
-    switch (type) {
-        case Type::Play:
-            return play.Get();
-        case Type::FortuneBonus:
-            return fortuneBonus.Get();
-        case Type::AceHighBonus:
-            return aceHighBonus.Get();
-    }
-    return nullptr;
+    const Spot* spot = spots.Find(type);
+    return spot != nullptr ? spot->area.Get() : nullptr;
 }
 
 double ChipSelectionLogic::StackValue(BetHolder::Type type) {
@@ -288,25 +253,21 @@ void ChipSelectionLogic::SetStartBet() {
             bets.SetPlayBet(money >= 1 ? 1 : 0);
         }
     }
-    StartLayout(bets.PlayBet(), Type::Play);
-    StartLayout(bets.FortuneBonusBet(), Type::FortuneBonus);
-    StartLayout(bets.AceHighBonusBet(), Type::AceHighBonus);
-    shared<DealButton>().manualRebetIsBetSet = true;
+    for (Type type : AllSpots) StartLayout(bets.Bet(type), type);
+    DealButton::IsRebetSet(context(), true);
 }
 
 void ChipSelectionLogic::RebetControl() {
     BetHandler bets(context());
-    localPlayBet = bets.PlayBet();
-    localFortuneBonusBet = bets.FortuneBonusBet();
-    localAceHighBonusBet = bets.AceHighBonusBet();
+    for (Type type : AllSpots) spots[type].localBet = bets.Bet(type);
     if (context().Service<save::GlobalsAccessor>().AutoRebetOn()) {
         Rebet();
         return;
     }
     Shared& state = shared<ChipSelectionLogic>();
     state.OnPrepareRebet.Raise();
+    CancelPendingRebetReset(context());
     auto& rebetPress = shared<ChipGameModule>().OnChipPressedRebet;
-    if (state.pendingRebetReset) rebetPress.Unsubscribe(state.pendingRebetReset);
     engine::Context& run = context();
     // The first chip pressed before a rebet starts a new bet from nothing.
     state.pendingRebetReset = engine::AddSingleCallListener(rebetPress, [&run] {
@@ -319,24 +280,32 @@ void ChipSelectionLogic::RebetControl() {
 
 void ChipSelectionLogic::Rebet() {
     BetHandler bets(context());
-    if (Money() >= localPlayBet + localFortuneBonusBet + localAceHighBonusBet) {
-        StartLayout(localPlayBet, Type::Play);
-        StartLayout(localFortuneBonusBet, Type::FortuneBonus);
-        StartLayout(localAceHighBonusBet, Type::AceHighBonus);
+    if (bets.BetsLocked()) return;
+    if (Money() >= LocalBets()) {
+        for (Type type : AllSpots) StartLayout(spots[type].localBet, type);
         if (!context().Service<save::GlobalsAccessor>().AutoRebetOn())
-            bets.SetPlayBet(localPlayBet);
+            bets.SetPlayBet(spots[Type::Play].localBet);
         return;
     }
-    for (Type type : AllSpots) MoveWholeStackToPlayer(ChipList(type));
-    localPlayBet = localFortuneBonusBet = localAceHighBonusBet = 0;
-    bets.SetPlayBet(0);
-    bets.SetFortuneBonusBet(0);
-    bets.SetAceHighBonusBet(0);
+    for (Type type : AllSpots) {
+        MoveWholeStackToPlayer(ChipList(type));
+        spots[type].localBet = 0;
+    }
+    for (Type type : AllSpots) bets.SetBet(type, 0);
     ShowNotEnoughCredits();
+}
+
+void ChipSelectionLogic::CancelPendingRebetReset(engine::Context& context) {
+    Shared& state = context.Shared<ChipSelectionLogic>();
+    if (!state.pendingRebetReset) return;
+    context.Shared<ChipGameModule>().OnChipPressedRebet.Unsubscribe(state.pendingRebetReset);
+    state.pendingRebetReset = {};
 }
 
 void ChipSelectionLogic::X2Bet() {
     BetHandler bets(context());
+    // Doubling in a running round would change a stake already taken.
+    if (bets.BetsLocked()) return;
     const double playBet = bets.PlayBet();
     const double fortuneBonusBet = bets.FortuneBonusBet();
     const double aceHighBonusBet = bets.AceHighBonusBet();
@@ -344,9 +313,8 @@ void ChipSelectionLogic::X2Bet() {
         ShowNotEnoughCredits();
         return;
     }
-    bool& chipsLaidOut = shared<DealButton>().manualRebetIsBetSet;
-    if (!chipsLaidOut) {
-        chipsLaidOut = true;
+    if (!shared<DealButton>().manualRebetIsBetSet) {
+        DealButton::IsRebetSet(context(), true);
         StartLayout(fortuneBonusBet, Type::FortuneBonus);
         StartLayout(aceHighBonusBet, Type::AceHighBonus);
         StartLayout(playBet * 2, Type::Play);
@@ -362,8 +330,6 @@ void ChipSelectionLogic::ShowNotEnoughCredits() {
 }
 
 void ChipSelectionLogic::HandlePayout(const rules::WinLoseData& data) {
-    shared<ChipGameModule>().betSet = false;
-    shared<ChipSelectionLogic>().payoutRunning = true;
     PayoutReaction(data);
     // One payout at a time: a second result must not fight the first over the chips.
     StopSequence(payoutSequence);
@@ -418,34 +384,26 @@ void ChipSelectionLogic::PayoutReaction(const rules::WinLoseData& data) {
 }
 
 void ChipSelectionLogic::MarkStacked(BetHolder::Type type) {
-    switch (type) {
-        case Type::Play:
-            playStacked = true;
-            return;
-        case Type::FortuneBonus:
-            fortuneBonusStacked = true;
-            return;
-        case Type::AceHighBonus:
-            aceHighBonusStacked = true;
-            return;
-    }
+    if (Spot* spot = spots.Find(type)) spot->stacked = true;
 }
 
 bool ChipSelectionLogic::AllStacked() const {
-    return playStacked && fortuneBonusStacked && aceHighBonusStacked;
+    return std::all_of(spots.begin(), spots.end(), [](const Spot& spot) { return spot.stacked; });
+}
+
+double ChipSelectionLogic::LocalBets() const {
+    double sum = 0;
+    for (const Spot& spot : spots) sum += spot.localBet;
+    return sum;
 }
 
 engine::Sequence ChipSelectionLogic::PayoutSequence(rules::WinLoseData data) {
     co_await engine::Seconds{waitTimeLarge};
 
     BetHandler bets(context());
-    const SpotPayout spots[] = {
-        {Type::Play, bets.PlayBet(), data.play},
-        {Type::FortuneBonus, bets.FortuneBonusBet(), data.fortuneBonus},
-        {Type::AceHighBonus, bets.AceHighBonusBet(), data.aceHighBonus},
-    };
-    playStacked = fortuneBonusStacked = aceHighBonusStacked = false;
-    for (const SpotPayout& spot : spots) {
+    for (Spot& spot : spots) spot.stacked = false;
+    for (Type type : AllSpots) {
+        const SpotPayout spot{type, bets.Bet(type), BetHolder::Paid(data, type)};
         if (spot.paid < spot.bet) StartSequence(LostSequence(spot.type));
         StartSequence(RewardSequence(spot));
     }
@@ -465,8 +423,9 @@ engine::Sequence ChipSelectionLogic::PayoutSequence(rules::WinLoseData data) {
     }
     co_await engine::Seconds{data.type == rules::WinLoseType::DealerWin ? waitTimeSmall : waitTimeLarge};
 
+    // Betting opens again: the stake of this round has been paid out.
+    BetHandler(context()).UnlockBets();
     Shared& state = shared<ChipSelectionLogic>();
-    state.payoutRunning = false;
     state.OnPayoutHandled.Raise();
     state.OnCheckForSpecialDeal.Raise();
     state.OnTriggerRebetControl.Raise();
@@ -558,14 +517,15 @@ engine::Sequence ChipSelectionLogic::RewardSequence(SpotPayout spot) {
 
 engine::Sequence ChipSelectionLogic::WatchPlayReward(double lastDenomination) {
     engine::Until arrived{[this, lastDenomination] {
-        return std::any_of(rewardPlayChips.begin(), rewardPlayChips.end(),
+        const std::vector<ChipGameModule*>& rewards = spots[Type::Play].rewards;
+        return std::any_of(rewards.begin(), rewards.end(),
                            [lastDenomination](const ChipGameModule* chip) {
                                return chip->moneyValue == lastDenomination && !chip->moving &&
                                       chip->HasArrived();
                            });
     }};
     co_await arrived;
-    playStacked = true;
+    MarkStacked(Type::Play);
 }
 
 }  // namespace paigow::table

@@ -13,6 +13,7 @@
 #include "table/chips/BetHolder.h"
 #include "table/chips/ChipContainerObject.h"
 #include "table/chips/IChipSelectionLogic.h"
+#include "table/chips/SpotArray.h"
 #include "rules/WinLoseData.h"
 
 namespace paigow::table {
@@ -37,8 +38,6 @@ public:
 
     struct Shared {
         ChipSelectionLogic* instance = nullptr;
-        // The payout is running; no chip can be tapped until it is over.
-        bool payoutRunning = false;
         // The reset a pending manual rebet makes on the first chip press.
         engine::ListenerHandle pendingRebetReset;
 
@@ -86,23 +85,22 @@ public:
     ChipContainerObject chipContainerObject = ChipContainerObject::Load();
     std::map<double, ChipStackHolder*> chipHandStacks;
 
-    std::vector<ChipGameModule*> playStackChips;
-    std::vector<ChipGameModule*> fortuneBonusStackChips;
-    std::vector<ChipGameModule*> aceHighBonusStackChips;
-    std::vector<ChipGameModule*> rewardPlayChips;
-    std::vector<ChipGameModule*> rewardFortuneBonusChips;
-    std::vector<ChipGameModule*> rewardAceHighBonusChips;
-    bool playStacked = false;
-    bool fortuneBonusStacked = false;
-    bool aceHighBonusStacked = false;
-    double localPlayBet = 0;
-    double localFortuneBonusBet = 0;
-    double localAceHighBonusBet = 0;
+    // What the bookkeeper keeps for each bet spot.
+    struct Spot {
+        // The spot's stack area, set by the builder.
+        engine::NodeRef area;
+        // The chips lying on the spot, bottom first.
+        std::vector<ChipGameModule*> chips;
+        // The winnings stacked beside them during the payout.
+        std::vector<ChipGameModule*> rewards;
+        // The spot's part of the payout is done.
+        bool stacked = false;
+        // The bet as it was when the round ended, for the rebet.
+        double localBet = 0;
+    };
+    SpotArray<Spot> spots;
 
-    // The screen areas, set by the builder.
-    engine::NodeRef play;
-    engine::NodeRef fortuneBonus;
-    engine::NodeRef aceHighBonus;
+    // The other screen areas, set by the builder.
     engine::NodeRef dealer;
     engine::NodeRef upperBackTransition;
     engine::NodeRef lowerBackTransition;
@@ -126,8 +124,11 @@ public:
     double RemoveLastChipFromStack(BetHolder::Type type) override;
     void HandlePayout(const rules::WinLoseData& data);
     void RebetControl();
+    // Neither lays anything out while a round has the bets locked.
     void Rebet();
     void X2Bet();
+    // Drops a pending manual-rebet reset: doubling keeps the bets.
+    static void CancelPendingRebetReset(engine::Context& context);
     void SetStartBet();
     // Flies chips of the listed denominations from the picker to a spot.
     engine::Sequence MoveChangeListTo(std::vector<double> list, BetHolder::Type type,
@@ -176,6 +177,7 @@ private:
     void ShowNotEnoughCredits();
     void MarkStacked(BetHolder::Type type);
     bool AllStacked() const;
+    double LocalBets() const;
     double Money() const;
 
     // What an unknown spot type reads: always empty.

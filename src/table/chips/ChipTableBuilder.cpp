@@ -22,13 +22,14 @@ constexpr float ArrowX = 310;
 
 struct SpotLook {
     Type type;
+    std::string_view name;
     float x;
     const char* sprite;
 };
-constexpr SpotLook Spots[] = {
-    {Type::Play, ChipTableBuilder::PlaySpotX, "spot_play"},
-    {Type::FortuneBonus, ChipTableBuilder::SideSpotX, "spot_fortune"},
-    {Type::AceHighBonus, ChipTableBuilder::SideSpotX, "spot_acehigh"},
+constexpr SpotArray<SpotLook> Spots{
+    {Type::Play, "BetHolder_Play", ChipTableBuilder::PlaySpotX, "spot_play"},
+    {Type::FortuneBonus, "BetHolder_FortuneBonus", ChipTableBuilder::SideSpotX, "spot_fortune"},
+    {Type::AceHighBonus, "BetHolder_AceHighBonus", ChipTableBuilder::SideSpotX, "spot_acehigh"},
 };
 
 engine::Node& Area(engine::Node& parent, std::string name, float x, float y) {
@@ -43,7 +44,7 @@ engine::Node& FindOrMakeArea(engine::Node& canvas, std::string_view name, float 
 }
 
 engine::Node& BuildSpot(engine::Node& spots, const SpotLook& look) {
-    const std::string name(ChipTableBuilder::SpotName(static_cast<int>(look.type)));
+    const std::string name(look.name);
     engine::Node* stackArea = nullptr;
     spots.AddChild(name, [&](engine::Node& spot) {
         spot.SetLocalPosition({look.x, ChipTableBuilder::SpotY, 0});
@@ -96,23 +97,15 @@ void BuildStacks(engine::Node& canvas, ChipSelectionLogic& logic) {
 }  // namespace
 
 std::string_view ChipTableBuilder::SpotName(int type) {
-    switch (static_cast<Type>(type)) {
-        case Type::Play:
-            return "BetHolder_Play";
-        case Type::FortuneBonus:
-            return "BetHolder_FortuneBonus";
-        case Type::AceHighBonus:
-            return "BetHolder_AceHighBonus";
-    }
-    return "BetHolder";
+    const SpotLook* look = Spots.Find(static_cast<Type>(type));
+    return look != nullptr ? look->name : "BetHolder";
 }
 
 void ChipTableBuilder::Build(engine::Node& canvas) {
     engine::Node& spots = canvas.AddChild(std::string(SpotsName));
     engine::Node& dealerArea = Area(canvas, std::string(DealerAreaName), 0, DealerAreaY);
-    engine::Node& playArea = BuildSpot(spots, Spots[0]);
-    engine::Node& fortuneArea = BuildSpot(spots, Spots[1]);
-    engine::Node& aceHighArea = BuildSpot(spots, Spots[2]);
+    SpotArray<engine::NodeRef> areas;
+    for (const SpotLook& look : Spots) areas[look.type] = BuildSpot(spots, look).Ref();
 
     engine::Node& transitions = canvas.AddChild("ChipTransitions");
     engine::Node& upper = FindOrMakeArea(canvas, "UpperBackTransition", -220, ArrowY);
@@ -120,9 +113,7 @@ void ChipTableBuilder::Build(engine::Node& canvas) {
 
     canvas.AddChild(std::string(LogicName), [&](engine::Node& holder) {
         auto& logic = holder.AddBehaviour<ChipSelectionLogic>();
-        logic.play = playArea.Ref();
-        logic.fortuneBonus = fortuneArea.Ref();
-        logic.aceHighBonus = aceHighArea.Ref();
+        for (const Type type : SpotArray<Type>::Types) logic.spots[type].area = areas[type];
         logic.dealer = dealerArea.Ref();
         logic.upperBackTransition = upper.Ref();
         logic.lowerBackTransition = lower.Ref();

@@ -43,22 +43,22 @@ engine::Event<>& X2Button::OnPressed() {
 }
 
 void X2Button::SetActive(bool active) {
-    const bool shown =
-        active && BetHandler(context()).PlayBet() > 0 && !shared<X2Button>().FirstRound;
+    const BetHandler bets(context());
+    const bool shown = active && !bets.BetsLocked() && bets.PlayBet() > 0 &&
+                       !shared<X2Button>().FirstRound;
     node().SetActive(shown);
 }
 
 void X2Button::ButtonPressed() {
+    // A press that slips through while the round runs (the button is hidden
+    // then) must not clear the hands or the pending rebet either.
+    if (BetHandler(context()).BetsLocked()) return;
     context().GetAudio().Play(shell::AudioNames::SND_BUTTON1, shell::AudioNames::SfxCategory,
                               false);
     shared<X2Button>().OnPressed.Raise();
     // Doubling keeps the bets: a pending manual-rebet reset must not wipe them
     // on the next chip.
-    auto& logic = shared<ChipSelectionLogic>();
-    if (logic.pendingRebetReset) {
-        shared<ChipGameModule>().OnChipPressedRebet.Unsubscribe(logic.pendingRebetReset);
-        logic.pendingRebetReset = {};
-    }
+    ChipSelectionLogic::CancelPendingRebetReset(context());
 }
 
 }  // namespace paigow::table

@@ -6,8 +6,7 @@
 #include "shell/ILoadingScreenLoader.h"
 #include "shell/IStandardPopup.h"
 #include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
-#include "table/round/SplitButton.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 
@@ -18,8 +17,11 @@ void BackToLobby::OnEnable() {
     subscriptions.Add(shared<DealButton>().OnPressedPreparation,
                       [this] { backToLobbyAllowed = false; });
     subscriptions.Add(shared<DealButton>().OnPressed, [this] { backToLobbyAllowed = false; });
-    subscriptions.Add(shared<Dealer>().OnForcePush, [this] { backToLobbyAllowed = true; });
-    subscriptions.Add(shared<SplitButton>().OnPressed, [this] { backToLobbyAllowed = true; });
+    // The split is not the end: the round is only safe to leave once its
+    // result is settled and credited, which happens on the result itself
+    // (a forced push settles at once, a shown-down round after the split).
+    subscriptions.Add(shared<BetHandler>().OnWinLose,
+                      [this](const rules::WinLoseData&) { backToLobbyAllowed = true; });
 }
 
 void BackToLobby::Start() {

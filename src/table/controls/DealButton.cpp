@@ -19,8 +19,11 @@ void DealButton::Awake() {
     // Subscribed for the button's whole life: it must hear the payout that
     // brings it back while it is hidden.
     subscriptions.Add(shared<ChipSelectionLogic>().OnPayoutHandled, [this] { SetActive(true); });
-    subscriptions.Add(shared<ChipSelectionLogic>().OnPrepareRebet, [this] { IsRebetSet(false); });
-    subscriptions.Add(shared<ChipGameModule>().OnChipPressed, [this](double) { IsRebetSet(true); });
+    engine::Context& run = context();
+    subscriptions.Add(shared<ChipSelectionLogic>().OnPrepareRebet,
+                      [&run] { IsRebetSet(run, false); });
+    subscriptions.Add(shared<ChipGameModule>().OnChipPressed,
+                      [&run](double) { IsRebetSet(run, true); });
 }
 
 void DealButton::OnDestroy() {
@@ -44,6 +47,9 @@ void DealButton::ButtonPressed() {
     }
     const bool chipsForThisRound = state.manualRebetIsBetSet || autoRebetOnThisMatch;
     if (chipsForThisRound && bets.PlayBet() >= cards::RuleHandler::GetMinimumPlayBet()) {
+        // From here the bets are this round's stake, although the picker
+        // still has to fold before it is taken.
+        bets.LockBets();
         state.OnPressedPreparation.Raise();
         SetActive(false);
         return;
@@ -56,8 +62,8 @@ void DealButton::SetActive(bool active) {
     node().SetActive(active);
 }
 
-void DealButton::IsRebetSet(bool state) {
-    shared<DealButton>().manualRebetIsBetSet = state;
+void DealButton::IsRebetSet(engine::Context& context, bool state) {
+    context.Shared<DealButton>().manualRebetIsBetSet = state;
 }
 
 bool DealButton::IsShown() const {

@@ -37,7 +37,9 @@ public:
     // Shows or hides the button; coming back it takes the current
     // automatic-rebet switch for the next round.
     void SetActive(bool active);
-    void IsRebetSet(bool state);
+    // Whether chips for the next round lie on the spots: the picker's chips,
+    // the opening lay-out and doubling say so, a pending manual rebet clears it.
+    static void IsRebetSet(engine::Context& context, bool state);
     bool IsShown() const;
 
 protected:

@@ -18,6 +18,7 @@
 #include "table/round/IDealer.h"
 #include "table/round/IHand.h"
 #include "table/chips/IX2Button.h"
+#include "table/chips/SpotArray.h"
 #include "rules/Settlement.h"
 
 namespace paigow::table {
@@ -65,6 +66,27 @@ rules::PaiGowPlayMode BetHandler::Table() const {
     return Globals().SelectedTable();
 }
 
+namespace {
+
+// Where each spot's bet is kept, the event a change raises, and the table
+// that does not offer it (the bet reads 0 there and its stored amount waits
+// for that table to be chosen again).
+struct StoredBet {
+    std::string_view key;
+    engine::Event<double> BetHandler::Shared::*changed;
+    std::optional<rules::PaiGowPlayMode> hiddenAt;
+};
+
+const SpotArray<StoredBet> StoredBets{
+    {BetHandler::PlayBetKey, &BetHandler::Shared::OnPlayBetChanged, std::nullopt},
+    {BetHandler::FortuneBonusBetKey, &BetHandler::Shared::OnFortuneBonusBetChanged,
+     rules::PaiGowPlayMode::FaceUp},
+    {BetHandler::AceHighBonusBetKey, &BetHandler::Shared::OnAceHighBonusBetChanged,
+     rules::PaiGowPlayMode::Regular},
+};
+
+}  // namespace
+
 // Bets travel with the cloud save, so a stored text is outside input: anything
 // but a finite amount of zero or more would let the stake add chips or spread
 // NaN into the balance.
@@ -82,60 +104,59 @@ void BetHandler::WriteBet(std::string_view key, engine::Event<double>& changed,
     changed.Raise(value);
 }
 
-double BetHandler::PlayBet() const {
-    return ReadBet(PlayBetKey, SharedState().OnPlayBetChanged);
-}
-
-double BetHandler::FortuneBonusBet() const {
-    if (Table() == rules::PaiGowPlayMode::FaceUp) return 0;
-    return ReadBet(FortuneBonusBetKey, SharedState().OnFortuneBonusBetChanged);
-}
-
-double BetHandler::AceHighBonusBet() const {
-    if (Table() == rules::PaiGowPlayMode::Regular) return 0;
-    return ReadBet(AceHighBonusBetKey, SharedState().OnAceHighBonusBetChanged);
-}
-
-void BetHandler::SetPlayBet(double value) const {
-    WriteBet(PlayBetKey, SharedState().OnPlayBetChanged, value);
-}
-
-void BetHandler::SetFortuneBonusBet(double value) const {
-    WriteBet(FortuneBonusBetKey, SharedState().OnFortuneBonusBetChanged, value);
-}
-
-void BetHandler::SetAceHighBonusBet(double value) const {
-    WriteBet(AceHighBonusBetKey, SharedState().OnAceHighBonusBetChanged, value);
-}
-
 double BetHandler::Bet(BetHolder::Type type) const {
-    switch (type) {
-        case BetHolder::Type::Play:
-            return PlayBet();
-        case BetHolder::Type::FortuneBonus:
-            return FortuneBonusBet();
-        case BetHolder::Type::AceHighBonus:
-            return AceHighBonusBet();
-    }
-    return 0;
+    const StoredBet* stored = StoredBets.Find(type);
+    if (stored == nullptr || (stored->hiddenAt && Table() == *stored->hiddenAt)) return 0;
+    return ReadBet(stored->key, SharedState().*(stored->changed));
+}
+
+engine::Event<double>* BetHandler::OnBetChanged(BetHolder::Type type) const {
+    const StoredBet* stored = StoredBets.Find(type);
+    return stored != nullptr ? &(SharedState().*(stored->changed)) : nullptr;
 }
 
 void BetHandler::SetBet(BetHolder::Type type, double value) const {
-    switch (type) {
-        case BetHolder::Type::Play:
-            SetPlayBet(value);
-            return;
-        case BetHolder::Type::FortuneBonus:
-            SetFortuneBonusBet(value);
-            return;
-        case BetHolder::Type::AceHighBonus:
-            SetAceHighBonusBet(value);
-            return;
-    }
+    if (const StoredBet* stored = StoredBets.Find(type))
+        WriteBet(stored->key, SharedState().*(stored->changed), value);
+}
+
+double BetHandler::PlayBet() const {
+    return Bet(BetHolder::Type::Play);
+}
+double BetHandler::FortuneBonusBet() const {
+    return Bet(BetHolder::Type::FortuneBonus);
+}
+double BetHandler::AceHighBonusBet() const {
+    return Bet(BetHolder::Type::AceHighBonus);
+}
+void BetHandler::SetPlayBet(double value) const {
+    SetBet(BetHolder::Type::Play, value);
+}
+void BetHandler::SetFortuneBonusBet(double value) const {
+    SetBet(BetHolder::Type::FortuneBonus, value);
+}
+void BetHandler::SetAceHighBonusBet(double value) const {
+    SetBet(BetHolder::Type::AceHighBonus, value);
 }
 
 BetHolder::Type BetHandler::ActiveBetType() const {
     return SharedState().ActiveBetType;
+}
+
+void BetHandler::SetActiveBetType(BetHolder::Type type) const {
+    SharedState().ActiveBetType = type;
+}
+
+bool BetHandler::BetsLocked() const {
+    return SharedState().betsLocked;
+}
+
+void BetHandler::LockBets() const {
+    SharedState().betsLocked = true;
+}
+
+void BetHandler::UnlockBets() const {
+    SharedState().betsLocked = false;
 }
 
 double BetHandler::CurrentDealCosts() const {
@@ -181,12 +202,16 @@ void BetHandler::AddListeners() const {
     AddListeners(sources);
 }
 
+// The table is going: a round cut short there must not leave the next visit
+// unable to bet.
 void BetHandler::RemoveListeners() const {
     SharedState().listeners.Clear();
+    UnlockBets();
 }
 
 void BetHandler::OnDeal() const {
-    const double stake = PlayBet() + FortuneBonusBet() + AceHighBonusBet();
+    double stake = 0;
+    for (const BetHolder::Type type : SpotArray<double>::Types) stake += Bet(type);
     Globals().RemoveMoneyWithEvent(stake, save::ChipsSpentType::Gameplay);
 }
 
@@ -262,6 +287,7 @@ void BetHandler::EndFirstRound() const {
 
 void BetHandler::OnBetHolderPressed(BetHolder::Type type) const {
     Shared& state = SharedState();
+    if (state.betsLocked) return;
     if (type != state.ActiveBetType) {
         state.ActiveBetType = type;
         return;
@@ -275,6 +301,7 @@ void BetHandler::OnBetHolderPressed(BetHolder::Type type) const {
 }
 
 void BetHandler::OnChipPressed(double value) const {
+    if (BetsLocked()) return;
     const BetHolder::Type type = SharedState().ActiveBetType;
     SetBet(type, Bet(type) + value);
 }

@@ -37,6 +37,9 @@ public:
     struct Shared {
         // The spot the next chip goes to.
         BetHolder::Type ActiveBetType = BetHolder::Type::Play;
+        // From the accepted deal press until the payout is over the bets are
+        // the round's stake: nothing may change them.
+        bool betsLocked = false;
 
         engine::Event<double> OnPlayBetChanged;
         engine::Event<double> OnFortuneBonusBetChanged;
@@ -72,8 +75,20 @@ public:
     void SetAceHighBonusBet(double value) const;
     double Bet(BetHolder::Type type) const;
     void SetBet(BetHolder::Type type, double value) const;
+    // The change event of a spot's bet; null for a value that names no spot.
+    engine::Event<double>* OnBetChanged(BetHolder::Type type) const;
 
     BetHolder::Type ActiveBetType() const;
+    // The bets are the running round's stake. Chips, spots, doubling and the
+    // rebet leave them alone while this holds.
+    bool BetsLocked() const;
+    // The deal button locks the bets when it accepts a press (before the
+    // picker folds and the stake is taken); the payout unlocks them when it
+    // has brought the chips back, just before betting opens again.
+    void LockBets() const;
+    void UnlockBets() const;
+    // Only the spots choose the spot chips go to; this is how they do it.
+    void SetActiveBetType(BetHolder::Type type) const;
 
     // What the next deal takes from the balance, and whether the balance covers it.
     double CurrentDealCosts() const;
@@ -95,9 +110,10 @@ public:
                 const CombinationData& dealerCombiData) const;
     // Settles the face-up table's forced push: only the Ace-High Bonus can win.
     void HandleForcePush() const;
-    // Selects a spot, or takes the top chip back off the spot already selected.
+    // Selects a spot, or takes the top chip back off the spot already
+    // selected. Nothing while the bets are locked.
     void OnBetHolderPressed(BetHolder::Type type) const;
-    // Adds a chip to the selected spot.
+    // Adds a chip to the selected spot; nothing while the bets are locked.
     void OnChipPressed(double value) const;
 
     Shared& SharedState() const;

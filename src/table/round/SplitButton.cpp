@@ -29,6 +29,12 @@ void SplitButton::OnDestroy() {
 void SplitButton::Show() {
     node().SetActive(true);
     whileShown.Clear();
+    // Two cards may be picked while the last cards still turn: the button
+    // takes the hand as it is when it appears.
+    const Hand* player = Dealer::GetPlayerHand(context());
+    playerHandIsCorrectSplitState = player != nullptr && player->selectedCardsCount == 2;
+    playerHandIsFoul = playerHandIsCorrectSplitState && player->combinationData &&
+                       player->combinationData->isFoul;
     auto& hand = shared<Hand>();
     whileShown.Add(hand.OnHandInitialized, [this] { playerHandIsCorrectSplitState = false; });
     whileShown.Add(hand.OnHasSelectedHand,

@@ -114,6 +114,8 @@ double ControlsTable::PlayBet() {
 void ControlsTable::FinishRound() {
     Context().Shared<BetHandler>().OnWinLose.Raise(rules::WinLoseData{});
     Context().Shared<BetHandler>().OnRoundFinished.Raise();
+    // As the payout ends: the bets are free again just before betting reopens.
+    BetHandler(Context()).UnlockBets();
     Context().Shared<ChipSelectionLogic>().OnPayoutHandled.Raise();
     driver.Step();
 }

@@ -169,7 +169,7 @@ TEST(BackToLobbyTest, TheBackKeyLeavesOnlyBetweenRoundsWithNothingInFront) {
     }
 }
 
-TEST(BackToLobbyTest, ARoundBlocksTheBackKeyFromTheDealUntilTheSplitOrTheForcedPush) {
+TEST(BackToLobbyTest, ARoundBlocksTheBackKeyFromTheDealUntilItsResultIsSettled) {
     ControlsTable table({.balance = 10000});
     BetHandler(table.Context()).SetPlayBet(100);
     table.Open();
@@ -181,18 +181,14 @@ TEST(BackToLobbyTest, ARoundBlocksTheBackKeyFromTheDealUntilTheSplitOrTheForcedP
     table.SettlePicker();
     table.driver.PressBack();
     EXPECT_EQ(table.loader.calls, 0);
+    // Split, but the showdown has not settled or credited the round yet.
     table.Context().Shared<SplitButton>().OnPressed.Raise();
     table.driver.PressBack();
-    EXPECT_EQ(table.loader.calls, 1);
-
-    table.FinishRound();
-    table.driver.Tap("DealButton");
-    table.SettlePicker();
+    EXPECT_EQ(table.loader.calls, 0);
+    // The result, which the dealer credits as it is announced.
+    table.Context().Shared<BetHandler>().OnWinLose.Raise(rules::WinLoseData{});
     table.driver.PressBack();
     EXPECT_EQ(table.loader.calls, 1);
-    table.Context().Shared<Dealer>().OnForcePush.Raise();
-    table.driver.PressBack();
-    EXPECT_EQ(table.loader.calls, 2);
 }
 
 }  // namespace
