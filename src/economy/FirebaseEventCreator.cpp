@@ -8,8 +8,8 @@
 #include "economy/FirebaseInitializer.h"
 #include "engine/Context.h"
 #include "engine/Event.h"
-#include "engine/Log.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
 #include "save/GlobalsAccessor.h"
 #include "save/InvariantText.h"
 #include "save/PlayerPrefKeys.h"
@@ -49,14 +49,12 @@ std::string YesNo(double bet) {
 
 FirebaseEventCreator::FirebaseEventCreator(engine::Context& runContext)
     : context(runContext),
-      onMoneyEarning(Globals(runContext).OnMoneyEarning,
-                     [this](double amount, save::ChipsEarnedType type) {
-                         LogCashEarnedEvent(amount, type);
-                     }),
-      onMoneySpending(Globals(runContext).OnMoneySpending,
-                      [this](double amount, save::ChipsSpentType type) {
-                          LogCashSpentEvent(amount, type);
-                      }) {}
+      onMoneyEarning(
+          Globals(runContext).OnMoneyEarning,
+          [this](double amount, save::ChipsEarnedType type) { LogCashEarnedEvent(amount, type); }),
+      onMoneySpending(
+          Globals(runContext).OnMoneySpending,
+          [this](double amount, save::ChipsSpentType type) { LogCashSpentEvent(amount, type); }) {}
 
 void FirebaseEventCreator::LogEvent(std::string_view name) {
     Deliver(name, {});

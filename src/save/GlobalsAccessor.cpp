@@ -60,8 +60,7 @@ void GlobalsAccessor::SetMoney(double value) {
 bool GlobalsAccessor::IsValidChange(double amount, std::string_view operation) const {
     if (std::isfinite(amount) && amount >= 0) return true;
     context.GetLog().Error(std::string(operation) + ": refused the amount " +
-                           InvariantText::FormatDouble(amount) +
-                           ", the balance stays as it is.");
+                           InvariantText::FormatDouble(amount) + ", the balance stays as it is.");
     return false;
 }
 

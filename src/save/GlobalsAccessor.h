@@ -6,10 +6,10 @@
 
 #include "engine/DateTime.h"
 #include "engine/Event.h"
+#include "rules/PaiGowPlayMode.h"
+#include "save/AudioCategories.h"
 #include "save/ChipsEarnedType.h"
-#include "rules/PaiGowPlayMode.h"
 #include "save/ChipsSpentType.h"
-#include "rules/PaiGowPlayMode.h"
 
 namespace paigow::engine {
 class Context;
@@ -31,8 +31,8 @@ public:
     static constexpr double WatchAdChips = 10000;
     static constexpr int FirstReviewPromptAfterPlays = 100;
     // The audio categories the two volume switches drive.
-    static constexpr std::string_view SoundCategory = "SFX";
-    static constexpr std::string_view MusicCategory = "Music";
+    static constexpr std::string_view SoundCategory = AudioCategories::Sfx;
+    static constexpr std::string_view MusicCategory = AudioCategories::Music;
 
     explicit GlobalsAccessor(engine::Context& context);
 

@@ -5,8 +5,8 @@
 
 #include "engine/Context.h"
 #include "engine/KeyValueStore.h"
-#include "save/InvariantText.h"
 #include "engine/SequenceRunner.h"
+#include "save/InvariantText.h"
 
 namespace paigow::save {
 

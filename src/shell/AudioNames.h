@@ -3,13 +3,15 @@
 #include <array>
 #include <string_view>
 
+#include "save/AudioCategories.h"
+
 namespace paigow::shell {
 
 // The names of the game's sound cues, as the audio set-up knows them.
 struct AudioNames {
     // The audio categories: the music loops, and every other sound.
-    static constexpr std::string_view MusicCategory = "Music";
-    static constexpr std::string_view SfxCategory = "SFX";
+    static constexpr std::string_view MusicCategory = save::AudioCategories::Music;
+    static constexpr std::string_view SfxCategory = save::AudioCategories::Sfx;
 
     static constexpr std::string_view SND_GAME_LOOP_BASE = "SND_GAME_LOOP";
     static constexpr std::string_view SND_GAME_LOOP_ATLANTIC_CITY = "atlantic_city";

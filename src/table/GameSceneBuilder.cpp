@@ -5,18 +5,18 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "table/chips/ChipTableBuilder.h"
+#include "table/controls/TableControlsBuilder.h"
+#include "table/labels/ResultDisplayBuilder.h"
+#include "table/paytables/PayTablesBuilder.h"
+#include "table/presentation/TablePresentationBuilder.h"
 #include "table/round/BetHandler.h"
 #include "table/round/CardUI.h"
-#include "table/chips/ChipTableBuilder.h"
 #include "table/round/Dealer.h"
 #include "table/round/Hand.h"
 #include "table/round/HouseWayButton.h"
 #include "table/round/InstanceHandler.h"
-#include "table/paytables/PayTablesBuilder.h"
-#include "table/labels/ResultDisplayBuilder.h"
 #include "table/round/SplitButton.h"
-#include "table/controls/TableControlsBuilder.h"
-#include "table/presentation/TablePresentationBuilder.h"
 
 namespace paigow::table {
 

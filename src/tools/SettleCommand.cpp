@@ -88,8 +88,8 @@ std::string SettleCommand::SettleLine(std::string_view line, rules::PaiGowPlayMo
         if (c == '/' || c == ';') c = ' ';
     if (!cards::CardNotation::ParseHand(allCards, error)) return "error\t" + error;
 
-    const rules::WinLoseLabelData result =
-        rules::Settlement::Decide(*player, *dealer, rules::Settlement::CopyResult(table, bankerChipPosition));
+    const rules::WinLoseLabelData result = rules::Settlement::Decide(
+        *player, *dealer, rules::Settlement::CopyResult(table, bankerChipPosition));
     ok = true;
     return std::string(rules::WinLoseTypeName(result.lowType)) + '\t' +
            std::string(rules::WinLoseTypeName(result.highType)) + '\t' +

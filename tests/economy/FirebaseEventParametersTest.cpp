@@ -94,7 +94,8 @@ TEST_F(FirebaseEventParametersTest, PurchaseWithNoPlayBetReportsInfiniteHandsRem
         Events().LogPurchaseEvent("chips_tier_1", 0.99);
         const auto* handsRemaining = OnlyEvent().Find("hands_remaining");
         ASSERT_NE(handsRemaining, nullptr) << bet;
-        EXPECT_EQ(std::get<double>(*handsRemaining), std::numeric_limits<double>::infinity()) << bet;
+        EXPECT_EQ(std::get<double>(*handsRemaining), std::numeric_limits<double>::infinity())
+            << bet;
     }
 }
 

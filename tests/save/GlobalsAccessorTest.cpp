@@ -217,8 +217,7 @@ TEST_F(GlobalsFixture, DebitsReportFirstAndFillTheBucketAfterWhateverTheReason) 
     EXPECT_EQ(globals.Money(), -10.0);
 
     EXPECT_EQ(changes, (std::vector<Change>{{30, 1}, {0, 2}, {-10, 3}}));
-    EXPECT_EQ(reports,
-              (std::vector<std::string>{"-50 1 at 80", "-30 0 at 30", "-10 1 at 0"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"-50 1 at 80", "-30 0 at 30", "-10 1 at 0"}));
     EXPECT_EQ(bucket, (std::vector<Filled>{{50, 30}, {30, 0}, {10, -10}}));
     EXPECT_EQ(sync.uploads, 3);
 }
@@ -238,10 +237,12 @@ TEST_F(GlobalsFixture, AmountsThatAreNegativeOrNotFiniteAreRefusedAndChangeNothi
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(bucket.empty());
     EXPECT_EQ(sync.uploads, 0);
-    EXPECT_TRUE(sink->Contains(engine::LogLevel::Error,
-                               "AddMoneyWithEvent: refused the amount NaN, the balance stays as it is."));
-    EXPECT_TRUE(sink->Contains(engine::LogLevel::Error,
-                               "RemoveMoneyWithEvent: refused the amount -1, the balance stays as it is."));
+    EXPECT_TRUE(
+        sink->Contains(engine::LogLevel::Error,
+                       "AddMoneyWithEvent: refused the amount NaN, the balance stays as it is."));
+    EXPECT_TRUE(
+        sink->Contains(engine::LogLevel::Error,
+                       "RemoveMoneyWithEvent: refused the amount -1, the balance stays as it is."));
     // Zero is a real (if empty) change.
     globals.AddMoneyWithEvent(0, ChipsEarnedType::Gameplay);
     EXPECT_EQ(changes.size(), 1u);

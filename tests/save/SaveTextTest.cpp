@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards/CardBack.h"
@@ -21,6 +24,74 @@ namespace paigow::save {
 namespace {
 
 using Serializer = PlayfabDictionarySerializer;
+
+// The keys as the saves already kept were written, spelt out by hand: a key
+// renamed (its misspelling included) or given another kind would no longer
+// read those saves, and one moved would change the text every save is
+// written as.
+TEST(PlayerPrefKeysTest, RegistryIsExactlyTheKeysStoredSavesUse) {
+    using Kind = PlayerPrefKind;
+    struct Expected {
+        std::string_view name;
+        PlayerPrefKind kind;
+        bool conflictResolutionUseLocal;
+    };
+    static constexpr Expected expected[] = {
+        {"ACCOUNT_DELETED", Kind::Int, false},
+        {"USER_COUNTRY", Kind::String, false},
+        {"FIRST_START_DATE", Kind::String, false},
+        {"MONEY", Kind::String, false},
+        {"GAME_SPEED", Kind::Float, false},
+        {"MUSIC_VOLUME", Kind::Float, false},
+        {"PLAY_TABLE_MUSIC", Kind::Int, false},
+        {"SOUND_VOLUME", Kind::Float, false},
+        {"VOICE_ON", Kind::Int, false},
+        {"NOTIFICATIONS_ON", Kind::Int, false},
+        {"HAPTIC_FEEDBACK_ON", Kind::Int, false},
+        {"AUTO_REBET_ON", Kind::Int, false},
+        {"FRIEND_CHALLANGES_ON", Kind::Int, false},
+        {"FACEBOOK_LOGIN_REWARD_CLAIMED", Kind::Int, false},
+        {"FIRST_PURCHASE_DONE", Kind::Int, false},
+        {"PLAYED_HANDS", Kind::Int, false},
+        {"PLAYED_SESSIONS", Kind::Int, false},
+        {"LAST_AD_SHOWED", Kind::Int, false},
+        {"CLAIMED_FREE_BONUSES", Kind::Int, false},
+        {"FREE_COINS_TIMESTAMP", Kind::String, false},
+        {"NEXT_LIMITED_AD_TIMER", Kind::String, false},
+        {"HAS_SEEN_STARTER_DEAL", Kind::Int, false},
+        {"HAS_PURCHASED_LAST_DEAL", Kind::Int, false},
+        {"LAST_TIME_SPECIAL_DEAL", Kind::String, false},
+        {"LAST_ACTIVE_DEAL", Kind::String, false},
+        {"LAST_TIME_REVIEW_PROMPT_SHOWN", Kind::Int, false},
+        {"REVIEW_PROMPTED_SHOWED", Kind::Int, false},
+        {"LIFE_TIME_REVENUE", Kind::String, false},
+        {"USER_EU", Kind::Int, false},
+        {"GDPR", Kind::String, false},
+        {"LIVE_OPS_PACK_START_DATE", Kind::String, false},
+        {"CURRENT_LIVE_OPS_PACK", Kind::String, false},
+        {"HAS_SEEN_LIVE_OPS_DEAL", Kind::Int, false},
+        {"BUCKET_MAXED_OUT_TIMESTAMP", Kind::String, false},
+        {"BUCKET_NOTIFICATION_TIMESTAMP", Kind::String, false},
+        {"GOLDEN_BUCKET_VALUE", Kind::String, false},
+        {"LOCAL_PURCHASE_SEGMENT", Kind::String, false},
+        {"SELECTED_TABLE", Kind::Int, false},
+        {"HIGHEST_BET_PLAYED", Kind::String, false},
+        {"PLAY_BET", Kind::String, false},
+        {"FORTUNE_BONUS_BET", Kind::String, false},
+        {"ACE_HIGH_BONUS_BET", Kind::String, false},
+        {"LAST_BANKER_CHIP_POSITION", Kind::Int, false},
+        {"HAS_RECEIVED_STARTING_BALANCE", Kind::Int, false},
+    };
+    static_assert(std::size(expected) == 44);
+    ASSERT_EQ(PlayerPrefKeys::Registry.size(), 44u);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const PlayerPrefKey& key = PlayerPrefKeys::Registry[i];
+        EXPECT_EQ(key.name, expected[i].name) << "entry " << i;
+        EXPECT_EQ(key.kind, expected[i].kind) << "entry " << i << " " << expected[i].name;
+        EXPECT_EQ(key.conflictResolutionUseLocal, expected[i].conflictResolutionUseLocal)
+            << "entry " << i << " " << expected[i].name;
+    }
+}
 
 TEST(PlayerPrefKeysTest, RegistryHoldsTheSyncedKeysByKindAndNoDeviceKey) {
     EXPECT_EQ(LocalSaveSerializer::GetMembers<StringPlayerPrefAttribute>().size(), 19u);
@@ -176,6 +247,59 @@ TEST(PlayfabDictionarySerializerTest, ReadsTheSaveText) {
     }
 }
 
+// The same text read from a record of the earlier game ("1", or no version)
+// and from a record of this game or a later one.
+TEST(PlayfabDictionarySerializerTest, ReadsEscapesByTheBackendVersionOfTheRecord) {
+    struct Case {
+        const char* text;
+        SaveDictionary unescaped;
+        SaveDictionary escaped;
+    };
+    const Case cases[] = {
+        // A value ending in a backslash.
+        {R"({"A":"x\","B":"y"})", {{"A", "x\\"}, {"B", "y"}}, {{"A", "x\",\"B\":\"y"}}},
+        {R"({"A":"x\"})", {{"A", "x\\"}}, {{"A", "x\"}"}}},
+        // Escaped quotation marks and backslashes.
+        {R"({"A":"say \"hi\"","B":"2"})",
+         {{"A", "say \\\"hi\\\""}, {"B", "2"}},
+         {{"A", "say \"hi\""}, {"B", "2"}}},
+        {R"({"GDPR":"C:\\path"})", {{"GDPR", "C:\\\\path"}}, {{"GDPR", "C:\\path"}}},
+        {R"({"K\"":"1"})", {{"K\\\"", "1"}}, {{"K\"", "1"}}},
+        // An escaped quotation mark before a brace ends the value unescaped.
+        {R"({"A":"a\"}","B":"2"})", {{"A", "a\\"}}, {{"A", "a\"}"}, {"B", "2"}}},
+        // Texts without escapes read the same either way.
+        {R"({"MONEY":"1500","GDPR":"a,b:c"})",
+         {{"MONEY", "1500"}, {"GDPR", "a,b:c"}},
+         {{"MONEY", "1500"}, {"GDPR", "a,b:c"}}},
+        {R"({"USER_COUNTRY":"a"b","MONEY":"1"})",
+         {{"USER_COUNTRY", "a\"b"}, {"MONEY", "1"}},
+         {{"USER_COUNTRY", "a\"b"}, {"MONEY", "1"}}},
+        {R"({"GDPR":"C:\path"})", {{"GDPR", "C:\\path"}}, {{"GDPR", "C:\\path"}}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const char* version : {"1", ""}) {
+            EXPECT_EQ(Serializer::DeserializeJson(c.text, version), c.unescaped)
+                << c.text << " version \"" << version << '"';
+        }
+        for (const char* version : {"2", "3"}) {
+            EXPECT_EQ(Serializer::DeserializeJson(c.text, version), c.escaped)
+                << c.text << " version \"" << version << '"';
+        }
+        EXPECT_EQ(Serializer::DeserializeJson(c.text), c.escaped) << c.text;
+    }
+}
+
+TEST(PlayfabDictionarySerializerTest, TextsWrittenNowReadBackAtTheirBackendVersion) {
+    EXPECT_EQ(Serializer::BackendVersion, "2");
+    EXPECT_EQ(Serializer::UnescapedBackendVersion, "1");
+    const SaveDictionary save{{"A", "x\\"},  {"B", "say \"hi\""}, {"C", "\",\""},
+                              {"D", "a\"}"}, {"E\"", "\\\\"},     {"MONEY", "1500"}};
+    EXPECT_EQ(
+        Serializer::DeserializeJson(Serializer::SerializeJson(save), Serializer::BackendVersion),
+        save);
+}
+
 TEST(PlayfabDictionarySerializerTest, WritesEscapesOnlyForQuotationMarksAndBackslashes) {
     EXPECT_EQ(Serializer::SerializeJson({}), "");
     EXPECT_EQ(Serializer::SerializeJson({{"MONEY", "1500"}, {"GAME_SPEED", "1"}}),
@@ -213,6 +337,7 @@ TEST(PlayfabDictionarySerializerTest, AnySaveOfRegistryKeysReadsBackUnchanged) {
         for (const auto& key : keys) save.Set(key.name, RandomValue(random));
         const std::string text = Serializer::SerializeJson(save);
         ASSERT_EQ(Serializer::DeserializeJson(text), save) << text;
+        ASSERT_EQ(Serializer::DeserializeJson(text, Serializer::BackendVersion), save) << text;
     }
 }
 

@@ -8,10 +8,10 @@
 #include "cards/CardCombinationData.h"
 #include "engine/Event.h"
 #include "engine/HeadlessDriver.h"
-#include "table/controls/GameSpeed.h"
 #include "rules/PaiGowPlayMode.h"
 #include "rules/WinLoseData.h"
 #include "rules/WinLoseLabelData.h"
+#include "table/controls/GameSpeed.h"
 
 namespace paigow::save {
 class GlobalsAccessor;

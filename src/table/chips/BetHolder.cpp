@@ -10,14 +10,14 @@
 #include "shell/AudioNames.h"
 #include "shell/HapticFeedbackController.h"
 #include "shell/LerpHelper.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/chips/CurrencyFormatter.h"
-#include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
 #include "table/chips/SpotArray.h"
 #include "table/chips/X2Button.h"
+#include "table/controls/DealButton.h"
+#include "table/controls/GameSpeed.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 

@@ -7,10 +7,10 @@
 #include "shell/AudioNames.h"
 #include "shell/HapticFeedbackController.h"
 #include "shell/LerpHelper.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/BetHolder.h"
 #include "table/controls/DealButton.h"
 #include "table/controls/ParentObjectSetup.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 

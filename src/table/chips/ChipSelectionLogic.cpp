@@ -13,16 +13,16 @@
 #include "shell/AudioNames.h"
 #include "shell/HapticFeedbackController.h"
 #include "shell/LerpHelper.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipChange.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipStackHolder.h"
+#include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
-#include "table/presentation/DealerAnimation.h"
 #include "table/controls/GameSpeed.h"
 #include "table/controls/ParentObjectSetup.h"
-#include "table/chips/X2Button.h"
+#include "table/presentation/DealerAnimation.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 
@@ -421,7 +421,8 @@ engine::Sequence ChipSelectionLogic::PayoutSequence(rules::WinLoseData data) {
         context().GetAudio().Play(shell::AudioNames::SND_CHIP_TAKE_MULTI,
                                   shell::AudioNames::SfxCategory, false);
     }
-    co_await engine::Seconds{data.type == rules::WinLoseType::DealerWin ? waitTimeSmall : waitTimeLarge};
+    co_await engine::Seconds{data.type == rules::WinLoseType::DealerWin ? waitTimeSmall
+                                                                        : waitTimeLarge};
 
     // Betting opens again: the stake of this round has been paid out.
     BetHandler(context()).UnlockBets();
@@ -518,11 +519,10 @@ engine::Sequence ChipSelectionLogic::RewardSequence(SpotPayout spot) {
 engine::Sequence ChipSelectionLogic::WatchPlayReward(double lastDenomination) {
     engine::Until arrived{[this, lastDenomination] {
         const std::vector<ChipGameModule*>& rewards = spots[Type::Play].rewards;
-        return std::any_of(rewards.begin(), rewards.end(),
-                           [lastDenomination](const ChipGameModule* chip) {
-                               return chip->moneyValue == lastDenomination && !chip->moving &&
-                                      chip->HasArrived();
-                           });
+        return std::any_of(
+            rewards.begin(), rewards.end(), [lastDenomination](const ChipGameModule* chip) {
+                return chip->moneyValue == lastDenomination && !chip->moving && chip->HasArrived();
+            });
     }};
     co_await arrived;
     MarkStacked(Type::Play);

@@ -10,11 +10,11 @@
 #include "engine/NodeRef.h"
 #include "engine/SequenceScheduler.h"
 #include "engine/Vector3.h"
+#include "rules/WinLoseData.h"
 #include "table/chips/BetHolder.h"
 #include "table/chips/ChipContainerObject.h"
 #include "table/chips/IChipSelectionLogic.h"
 #include "table/chips/SpotArray.h"
-#include "rules/WinLoseData.h"
 
 namespace paigow::table {
 

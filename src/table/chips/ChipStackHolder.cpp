@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/controls/ParentObjectSetup.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 

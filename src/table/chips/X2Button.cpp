@@ -3,10 +3,10 @@
 #include "engine/Audio.h"
 #include "engine/Node.h"
 #include "shell/AudioNames.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/controls/DealButton.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 
@@ -44,8 +44,8 @@ engine::Event<>& X2Button::OnPressed() {
 
 void X2Button::SetActive(bool active) {
     const BetHandler bets(context());
-    const bool shown = active && !bets.BetsLocked() && bets.PlayBet() > 0 &&
-                       !shared<X2Button>().FirstRound;
+    const bool shown =
+        active && !bets.BetsLocked() && bets.PlayBet() > 0 && !shared<X2Button>().FirstRound;
     node().SetActive(shown);
 }
 

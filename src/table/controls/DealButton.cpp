@@ -6,9 +6,9 @@
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipSelectionLogic.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 

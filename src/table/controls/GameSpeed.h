@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/Event.h"
+#include "save/PlayerPrefKeys.h"
 
 namespace paigow::engine {
 class Context;
@@ -18,7 +19,7 @@ class GameSpeed {
 public:
     enum class SpeedType { Normal = 0, Fast = 1, SuperFast = 2 };
 
-    static constexpr std::string_view Key = "GAME_SPEED";
+    static constexpr std::string_view Key = save::PlayerPrefKeys::GAME_SPEED;
     static constexpr float SuperFastMultiplier = 0.3f;
     static constexpr float FastMultiplier = 0.6f;
     static constexpr float NormalMultiplier = 1.0f;

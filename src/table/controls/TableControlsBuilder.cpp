@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "engine/Node.h"
+#include "table/chips/ChipNavigation.h"
+#include "table/chips/MoneyTextUI.h"
 #include "table/controls/AmbientHandler.h"
 #include "table/controls/BackToLobby.h"
-#include "table/chips/ChipNavigation.h"
 #include "table/controls/DealButton.h"
-#include "table/chips/MoneyTextUI.h"
 #include "table/controls/ParentObjectSetup.h"
 #include "table/controls/PlayerCount.h"
 

@@ -8,8 +8,8 @@
 #include "shell/LerpHelper.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipSelectionLogic.h"
-#include "table/controls/DealButton.h"
 #include "table/chips/IX2ButtonEvents.h"
+#include "table/controls/DealButton.h"
 
 namespace paigow::table {
 

@@ -4,14 +4,14 @@
 
 #include "engine/Node.h"
 #include "shell/LerpHelper.h"
-#include "table/labels/AlphaFade.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipNavigation.h"
-#include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
-#include "table/controls/GameSpeed.h"
-#include "table/round/Hand.h"
 #include "table/chips/IX2ButtonEvents.h"
+#include "table/controls/DealButton.h"
+#include "table/controls/GameSpeed.h"
+#include "table/labels/AlphaFade.h"
+#include "table/round/Dealer.h"
+#include "table/round/Hand.h"
 #include "table/round/SplitButton.h"
 
 namespace paigow::table {

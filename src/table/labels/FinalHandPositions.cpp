@@ -2,10 +2,10 @@
 
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
-#include "table/labels/AlphaFade.h"
 #include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
 #include "table/controls/GameSpeed.h"
+#include "table/labels/AlphaFade.h"
+#include "table/round/Dealer.h"
 #include "table/round/SplitButton.h"
 
 namespace paigow::table {

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "table/GameSceneBuilder.h"
 #include "table/labels/BankerChipUI.h"
-#include "table/round/CardUI.h"
 #include "table/labels/CombinationLabel.h"
 #include "table/labels/FinalHandPositions.h"
-#include "table/GameSceneBuilder.h"
-#include "table/round/Hand.h"
 #include "table/labels/TooltipHandler.h"
 #include "table/labels/TotalBetAndWin.h"
 #include "table/labels/WinLoseLabel.h"
+#include "table/round/CardUI.h"
+#include "table/round/Hand.h"
 
 namespace paigow::table {
 

@@ -6,10 +6,10 @@
 
 #include "engine/Node.h"
 #include "shell/LerpHelper.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/CurrencyFormatter.h"
 #include "table/controls/DealButton.h"
+#include "table/round/BetHandler.h"
 #include "table/round/SplitButton.h"
 
 namespace paigow::table {
@@ -34,8 +34,9 @@ void TotalBetAndWin::OnEnable() {
     subscriptions.Add(bets.OnPlayBetChanged, refreshOnChange);
     subscriptions.Add(bets.OnFortuneBonusBetChanged, refreshOnChange);
     subscriptions.Add(bets.OnAceHighBonusBetChanged, refreshOnChange);
-    subscriptions.Add(bets.OnWinLose,
-                      [this](const rules::WinLoseData& data) { ChipCounting(TotalBet(), data.total); });
+    subscriptions.Add(bets.OnWinLose, [this](const rules::WinLoseData& data) {
+        ChipCounting(TotalBet(), data.total);
+    });
 }
 
 void TotalBetAndWin::Start() {

@@ -1,13 +1,13 @@
 #include "table/labels/WinLoseLabel.h"
 
 #include "engine/Node.h"
-#include "table/labels/AlphaFade.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipNavigation.h"
+#include "table/chips/IX2ButtonEvents.h"
 #include "table/controls/DealButton.h"
 #include "table/controls/GameSpeed.h"
-#include "table/chips/IX2ButtonEvents.h"
+#include "table/labels/AlphaFade.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 
@@ -66,7 +66,8 @@ void WinLoseLabel::ShowLabels(const rules::WinLoseLabelData& data) {
 void WinLoseLabel::ShowHandResult(rules::WinLoseType result, bool dealerSide) {
     // The winner of the hand, and the copy from the seat that held the banker
     // chip (a win) or from the other seat (a loss).
-    const rules::WinLoseType won = dealerSide ? rules::WinLoseType::DealerWin : rules::WinLoseType::PlayerWin;
+    const rules::WinLoseType won =
+        dealerSide ? rules::WinLoseType::DealerWin : rules::WinLoseType::PlayerWin;
     const rules::WinLoseType copyWon =
         dealerSide ? rules::WinLoseType::DealerCopyWin : rules::WinLoseType::PlayerCopyWin;
     const rules::WinLoseType copyLost =
@@ -98,8 +99,9 @@ void WinLoseLabel::ShowTotal(const rules::WinLoseLabelData& data) {
                      winColor);
             return;
         case rules::WinLoseType::DealerWin:
-            ShowText(eitherHand(rules::WinLoseType::DealerCopyWin) ? BankerWinsText : DealerWinsText,
-                     loseColor);
+            ShowText(
+                eitherHand(rules::WinLoseType::DealerCopyWin) ? BankerWinsText : DealerWinsText,
+                loseColor);
             return;
         case rules::WinLoseType::PlayerCopyWin:
         case rules::WinLoseType::DealerCopyWin:

@@ -4,16 +4,16 @@
 
 #include "cards/CardCombinationData.h"
 #include "engine/Node.h"
+#include "rules/PaiGowPlayMode.h"
+#include "rules/WinLoseData.h"
 #include "save/GlobalsAccessor.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipNavigation.h"
+#include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
 #include "table/paytables/IPaysTableBonus.h"
-#include "rules/PaiGowPlayMode.h"
 #include "table/paytables/PaytableElement.h"
 #include "table/paytables/PaytablePopup.h"
-#include "rules/WinLoseData.h"
-#include "table/chips/X2Button.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 

@@ -2,10 +2,10 @@
 
 #include "engine/Audio.h"
 #include "engine/Node.h"
+#include "rules/PaiGowPlayMode.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
 #include "shell/HapticFeedbackController.h"
-#include "rules/PaiGowPlayMode.h"
 
 namespace paigow::table {
 

@@ -5,8 +5,8 @@
 #include "engine/Node.h"
 #include "shell/AudioNames.h"
 #include "shell/KelTween.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/CurrencyFormatter.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 

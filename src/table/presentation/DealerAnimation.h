@@ -5,9 +5,9 @@
 #include "engine/Behaviour.h"
 #include "engine/Event.h"
 #include "engine/SequenceScheduler.h"
+#include "rules/PaiGowPlayMode.h"
 #include "table/presentation/CharacterController.h"
 #include "table/presentation/IDealerAnimation.h"
-#include "rules/PaiGowPlayMode.h"
 
 namespace paigow::engine {
 class Node;

@@ -4,10 +4,10 @@
 
 #include "engine/Color.h"
 #include "engine/Node.h"
+#include "table/GameSceneBuilder.h"
 #include "table/presentation/BigWinAnimations.h"
 #include "table/presentation/CharacterController.h"
 #include "table/presentation/DealerAnimation.h"
-#include "table/GameSceneBuilder.h"
 #include "table/presentation/PlaceYourBetsTooltip.h"
 #include "table/presentation/TutorialArrow.h"
 

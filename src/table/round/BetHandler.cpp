@@ -9,17 +9,17 @@
 #include "economy/FirebaseEventCreator.h"
 #include "engine/Context.h"
 #include "engine/KeyValueStore.h"
+#include "rules/Settlement.h"
 #include "save/GlobalsAccessor.h"
 #include "save/InvariantText.h"
 #include "table/chips/ChipGameModule.h"
-#include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
 #include "table/chips/IChipSelectionLogic.h"
-#include "table/round/IDealer.h"
-#include "table/round/IHand.h"
 #include "table/chips/IX2Button.h"
 #include "table/chips/SpotArray.h"
-#include "rules/Settlement.h"
+#include "table/controls/DealButton.h"
+#include "table/round/Dealer.h"
+#include "table/round/IDealer.h"
+#include "table/round/IHand.h"
 
 namespace paigow::table {
 
@@ -236,20 +236,21 @@ void BetHandler::OnPlay(const CombinationData& playerCombiData,
         playerHand != nullptr ? playerHand->FortuneBonusType() : Type::None;
 
     const rules::PaiGowPlayMode table = Table();
-    const rules::WinLoseLabelData labels =
-        rules::Settlement::Decide(playerCombiData, dealerCombiData,
-                           rules::Settlement::CopyResult(table, globals.LastBankerChipPosition()));
+    const rules::WinLoseLabelData labels = rules::Settlement::Decide(
+        playerCombiData, dealerCombiData,
+        rules::Settlement::CopyResult(table, globals.LastBankerChipPosition()));
     rules::WinLoseData result;
     if (labels.totalWinState == rules::WinLoseType::PlayerFoul) {
-        result = rules::WinLoseData(0, 0, 0, wager, rules::WinLoseType::PlayerFoul, playerCombiData.lowHandType,
-                             playerCombiData.highHandType, Type::None, AceHighBonusType::None);
+        result = rules::WinLoseData(0, 0, 0, wager, rules::WinLoseType::PlayerFoul,
+                                    playerCombiData.lowHandType, playerCombiData.highHandType,
+                                    Type::None, AceHighBonusType::None);
     } else {
         // The Fortune Bonus pays on the seven cards alone, whoever wins the hands.
-        result =
-            rules::WinLoseData(rules::Settlement::PlayReturn(labels.totalWinState, play, table),
-                        rules::Settlement::SideBetReturn(fortuneBonus, multiplier), 0, wager,
-                        labels.totalWinState, playerCombiData.lowHandType,
-                        playerCombiData.highHandType, fortuneBonusType, AceHighBonusType::None);
+        result = rules::WinLoseData(
+            rules::Settlement::PlayReturn(labels.totalWinState, play, table),
+            rules::Settlement::SideBetReturn(fortuneBonus, multiplier), 0, wager,
+            labels.totalWinState, playerCombiData.lowHandType, playerCombiData.highHandType,
+            fortuneBonusType, AceHighBonusType::None);
     }
     SharedState().OnWinLoseLabels.Raise(labels);
     Finish(result);
@@ -270,7 +271,8 @@ void BetHandler::HandleForcePush() const {
     const double aceHighReturn = rules::Settlement::SideBetReturn(
         aceHighBonus, cards::CardCombinationData::GetAceHighBonusMultiplier(aceHighCase));
     const rules::WinLoseData result(play, 0, aceHighReturn, play + fortuneBonus + aceHighBonus,
-                             rules::WinLoseType::Push, Type::None, Type::None, Type::None, aceHighCase);
+                                    rules::WinLoseType::Push, Type::None, Type::None, Type::None,
+                                    aceHighCase);
     SharedState().OnWinLoseForcedPush.Raise();
     Finish(result);
 }

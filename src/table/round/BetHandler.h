@@ -4,11 +4,11 @@
 
 #include "cards/CardCombinationData.h"
 #include "engine/Event.h"
-#include "table/chips/BetHolder.h"
 #include "rules/PaiGowPlayMode.h"
 #include "rules/WinLoseData.h"
 #include "rules/WinLoseLabelData.h"
 #include "save/PlayerPrefKeys.h"
+#include "table/chips/BetHolder.h"
 
 namespace paigow::engine {
 class Context;

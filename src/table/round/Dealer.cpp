@@ -12,14 +12,23 @@
 #include "save/GlobalsAccessor.h"
 #include "save/IKelNetwork.h"
 #include "shell/AudioNames.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipNavigation.h"
-#include "table/controls/DealButton.h"
-#include "table/round/Hand.h"
-#include "table/labels/ICombinationLabel.h"
 #include "table/chips/X2Button.h"
+#include "table/controls/DealButton.h"
+#include "table/labels/ICombinationLabel.h"
+#include "table/round/BetHandler.h"
+#include "table/round/Hand.h"
 
 namespace paigow::table {
+
+void Dealer::Publish(engine::Context& context, Dealer* dealer) {
+    context.Shared<Dealer>().instance = dealer;
+}
+
+void Dealer::Withdraw(engine::Context& context, const Dealer* dealer) {
+    auto& state = context.Shared<Dealer>();
+    if (state.instance == dealer) state.instance = nullptr;
+}
 
 Hand* Dealer::GetPlayerHand(engine::Context& context) {
     Dealer* dealer = context.Shared<Dealer>().instance;
@@ -45,8 +54,7 @@ void Dealer::Awake() {
 
 void Dealer::OnDestroy() {
     if (context().Find<IDealer>() == static_cast<IDealer*>(this)) context().Remove<IDealer>();
-    auto& state = shared<Dealer>();
-    if (state.instance == this) state.instance = nullptr;
+    Withdraw(context(), this);
 }
 
 void Dealer::Start() {

@@ -6,9 +6,9 @@
 #include "cards/CardCombinationData.h"
 #include "engine/Behaviour.h"
 #include "engine/Event.h"
+#include "rules/WinLoseData.h"
 #include "table/round/CardUI.h"
 #include "table/round/IDealer.h"
-#include "rules/WinLoseData.h"
 
 namespace paigow::engine {
 class Node;
@@ -57,6 +57,11 @@ public:
         engine::Event<> OnForcePush;
         engine::Event<> OnCantDeal;
     };
+
+    // Makes a dealer the table's single one, and withdraws it again (only if
+    // it is still the one published).
+    static void Publish(engine::Context& context, Dealer* dealer);
+    static void Withdraw(engine::Context& context, const Dealer* dealer);
 
     // The hands of the table's controller; null without one.
     static Hand* GetPlayerHand(engine::Context& context);

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "engine/Node.h"
-#include "save/GlobalsAccessor.h"
 #include "engine/SequenceRunner.h"
+#include "save/GlobalsAccessor.h"
+#include "table/controls/GameSpeed.h"
+#include "table/paytables/IPaysTableBonus.h"
 #include "table/round/CardUI.h"
 #include "table/round/Dealer.h"
-#include "table/controls/GameSpeed.h"
 #include "table/round/HouseWayButton.h"
-#include "table/paytables/IPaysTableBonus.h"
 #include "table/round/SplitButton.h"
 
 namespace paigow::table {

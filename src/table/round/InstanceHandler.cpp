@@ -5,12 +5,11 @@
 namespace paigow::table {
 
 void InstanceHandler::Awake() {
-    shared<Dealer>().instance = dealer;
+    Dealer::Publish(context(), dealer);
 }
 
 void InstanceHandler::OnDestroy() {
-    auto& state = shared<Dealer>();
-    if (state.instance == dealer) state.instance = nullptr;
+    Dealer::Withdraw(context(), dealer);
 }
 
 }  // namespace paigow::table

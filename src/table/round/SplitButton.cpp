@@ -4,9 +4,9 @@
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
+#include "table/labels/ICombinationLabel.h"
 #include "table/round/Dealer.h"
 #include "table/round/Hand.h"
-#include "table/labels/ICombinationLabel.h"
 
 namespace paigow::table {
 
@@ -33,8 +33,8 @@ void SplitButton::Show() {
     // takes the hand as it is when it appears.
     const Hand* player = Dealer::GetPlayerHand(context());
     playerHandIsCorrectSplitState = player != nullptr && player->selectedCardsCount == 2;
-    playerHandIsFoul = playerHandIsCorrectSplitState && player->combinationData &&
-                       player->combinationData->isFoul;
+    playerHandIsFoul =
+        playerHandIsCorrectSplitState && player->combinationData && player->combinationData->isFoul;
     auto& hand = shared<Hand>();
     whileShown.Add(hand.OnHandInitialized, [this] { playerHandIsCorrectSplitState = false; });
     whileShown.Add(hand.OnHasSelectedHand,

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "table/controls/ControlsTable.h"
-#include "table/TableScreen.h"
 #include "engine/Node.h"
-#include "table/round/BetHandler.h"
+#include "table/TableScreen.h"
+#include "table/controls/ControlsTable.h"
 #include "table/controls/DealButton.h"
 #include "table/controls/GameSpeed.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 namespace {

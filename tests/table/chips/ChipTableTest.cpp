@@ -12,19 +12,19 @@
 #include "economy/INotEnoughCreditsPopup.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "rules/SettleTestHands.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
-#include "table/round/BetHandler.h"
+#include "table/TableScreen.h"
 #include "table/chips/ChipChange.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/chips/CurrencyFormatter.h"
 #include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
 #include "table/presentation/DealerAnimation.h"
+#include "table/round/BetHandler.h"
+#include "table/round/Dealer.h"
 #include "table/round/Hand.h"
-#include "rules/SettleTestHands.h"
-#include "table/TableScreen.h"
 
 namespace paigow::table {
 namespace {
@@ -555,7 +555,8 @@ void PrintTo(const PayoutCase& c, std::ostream* out) {
 }
 
 std::string_view SideSpot(rules::PaiGowPlayMode mode) {
-    return mode == rules::PaiGowPlayMode::FaceUp ? "BetHolder_AceHighBonus" : "BetHolder_FortuneBonus";
+    return mode == rules::PaiGowPlayMode::FaceUp ? "BetHolder_AceHighBonus"
+                                                 : "BetHolder_FortuneBonus";
 }
 
 TEST_P(Payout, StacksTheResultThenBringsEveryChipBack) {
@@ -706,8 +707,8 @@ TEST_P(PayoutReaction, SoundAndDealerFollowTheSizeOfTheWin) {
     const double play = c.total - c.fortuneBonus - c.aceHighBonus;
     table.screen.Context().Shared<BetHandler>().OnWinLose.Raise(
         rules::WinLoseData(play, c.fortuneBonus, c.aceHighBonus, c.wager, c.outcome,
-                    cards::CardCombination::Type::None, cards::CardCombination::Type::None,
-                    c.fortuneBonusType, c.aceHighBonusType));
+                           cards::CardCombination::Type::None, cards::CardCombination::Type::None,
+                           c.fortuneBonusType, c.aceHighBonusType));
 
     // Exactly one of the result cues plays (the big-win overlay adds its own).
     std::vector<std::string> resultCues;
@@ -759,7 +760,8 @@ INSTANTIATE_TEST_SUITE_P(Results, PayoutReaction, testing::ValuesIn(ReactionCase
 // --- whole rounds ---------------------------------------------------------------------
 
 TEST(WholeRounds, BalanceStoredBetsAndChipsAgreeAfterEachRoundAtBothTables) {
-    for (rules::PaiGowPlayMode mode : {rules::PaiGowPlayMode::Regular, rules::PaiGowPlayMode::FaceUp}) {
+    for (rules::PaiGowPlayMode mode :
+         {rules::PaiGowPlayMode::Regular, rules::PaiGowPlayMode::FaceUp}) {
         SCOPED_TRACE(static_cast<int>(mode));
         ChipTable table({.table = mode});
         table.Open();
@@ -789,10 +791,10 @@ TEST(WholeRounds, BalanceStoredBetsAndChipsAgreeAfterEachRoundAtBothTables) {
 
             EXPECT_EQ(table.Globals().Money(), expected);
             EXPECT_EQ(table.Bets().PlayBet(), 600);
-            EXPECT_EQ(
-                table.Bets().Bet(mode == rules::PaiGowPlayMode::FaceUp ? BetHolder::Type::AceHighBonus
-                                                                : BetHolder::Type::FortuneBonus),
-                100);
+            EXPECT_EQ(table.Bets().Bet(mode == rules::PaiGowPlayMode::FaceUp
+                                           ? BetHolder::Type::AceHighBonus
+                                           : BetHolder::Type::FortuneBonus),
+                      100);
             EXPECT_EQ(table.ColumnOn("BetHolder_Play", 0), (std::vector<double>{500, 100}));
             EXPECT_EQ(table.ColumnOn(side, 0), (std::vector<double>{100}));
             pooled.push_back(table.PooledChipCount());

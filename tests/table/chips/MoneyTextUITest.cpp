@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "table/controls/ControlsTable.h"
 #include "engine/Node.h"
 #include "save/ChipsEarnedType.h"
 #include "save/ChipsSpentType.h"
 #include "save/GlobalsAccessor.h"
 #include "table/chips/CurrencyFormatter.h"
+#include "table/controls/ControlsTable.h"
 
 namespace paigow::table {
 namespace {

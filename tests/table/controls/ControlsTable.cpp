@@ -6,17 +6,17 @@
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "rules/WinLoseData.h"
 #include "save/GlobalsAccessor.h"
-#include "table/controls/BackToLobby.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/BetHolder.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipSelectionLogic.h"
+#include "table/controls/BackToLobby.h"
 #include "table/controls/DealButton.h"
 #include "table/controls/NotInteractableOnDeal.h"
 #include "table/controls/TableControlsBuilder.h"
-#include "rules/WinLoseData.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table::test {
 

@@ -7,9 +7,9 @@
 #include "economy/IGotCoinsPopup.h"
 #include "economy/INotEnoughCreditsPopup.h"
 #include "engine/HeadlessDriver.h"
+#include "rules/PaiGowPlayMode.h"
 #include "shell/ILoadingScreenLoader.h"
 #include "shell/IStandardPopup.h"
-#include "rules/PaiGowPlayMode.h"
 
 namespace paigow::save {
 class GlobalsAccessor;

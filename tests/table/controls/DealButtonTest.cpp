@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "table/controls/ControlsTable.h"
 #include "engine/App.h"
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipSelectionLogic.h"
+#include "table/controls/ControlsTable.h"
 #include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
 #include "table/controls/GameSpeed.h"
+#include "table/round/BetHandler.h"
+#include "table/round/Dealer.h"
 #include "table/round/SplitButton.h"
 
 namespace paigow::table {

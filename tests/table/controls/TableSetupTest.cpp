@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "table/controls/ControlsTable.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
 #include "table/controls/BackToLobby.h"
-#include "table/round/BetHandler.h"
-#include "table/round/Dealer.h"
-#include "table/presentation/IDealerAnimation.h"
+#include "table/controls/ControlsTable.h"
 #include "table/controls/ParentObjectSetup.h"
 #include "table/controls/PlayerCount.h"
-#include "table/round/SplitButton.h"
 #include "table/controls/TableControlsBuilder.h"
+#include "table/presentation/IDealerAnimation.h"
+#include "table/round/BetHandler.h"
+#include "table/round/Dealer.h"
+#include "table/round/SplitButton.h"
 
 namespace paigow::table {
 namespace {
@@ -33,7 +33,8 @@ TEST(PlayerCountTest, TheCountDriftsByAtMostThreeEveryFiveToTenRoundsWithinTheTa
         rules::PaiGowPlayMode mode;
         int min;
         int max;
-    } tables[] = {{rules::PaiGowPlayMode::Regular, 40, 50}, {rules::PaiGowPlayMode::FaceUp, 50, 70}};
+    } tables[] = {{rules::PaiGowPlayMode::Regular, 40, 50},
+                  {rules::PaiGowPlayMode::FaceUp, 50, 70}};
     for (const auto& t : tables) {
         SCOPED_TRACE(static_cast<int>(t.mode));
         ControlsTable table({.table = t.mode});

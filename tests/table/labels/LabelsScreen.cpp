@@ -3,9 +3,9 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
-#include "table/labels/CombinationLabel.h"
 #include "table/GameSceneBuilder.h"
 #include "table/controls/GameSpeed.h"
+#include "table/labels/CombinationLabel.h"
 #include "table/labels/ResultDisplayBuilder.h"
 #include "table/presentation/TablePresentationBuilder.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/controls/DealButton.h"
 #include "table/controls/GameSpeed.h"
 #include "table/labels/LabelsScreen.h"
 #include "table/labels/WinLoseLabel.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 namespace {

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "engine/Node.h"
+#include "table/TableScreen.h"
+#include "table/paytables/PayTablesBuilder.h"
 #include "table/round/BetHandler.h"
 #include "table/round/CardUI.h"
-#include "table/paytables/PayTablesBuilder.h"
-#include "table/TableScreen.h"
 
 namespace paigow::table {
 namespace {
@@ -95,8 +95,9 @@ TEST(PayTableRound, AWonFortuneBonusIsMarkedAndItsCardsLitUntilTheNextDeal) {
 }
 
 TEST(PayTableRound, TheLargeTableShowsOnTheTableScreenWhileThePayTableIsHeld) {
-    for (const auto& [mode, panel] : {std::pair{rules::PaiGowPlayMode::Regular, "FortuneBonusTable"},
-                                      std::pair{rules::PaiGowPlayMode::FaceUp, "AceHighBonusTable"}}) {
+    for (const auto& [mode, panel] :
+         {std::pair{rules::PaiGowPlayMode::Regular, "FortuneBonusTable"},
+          std::pair{rules::PaiGowPlayMode::FaceUp, "AceHighBonusTable"}}) {
         SCOPED_TRACE(panel);
         TableScreen table({.table = mode});
         table.Open();

@@ -10,15 +10,15 @@
 #include "engine/HeadlessDriver.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "rules/WinLoseData.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/StandardPopup.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipNavigation.h"
+#include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
 #include "table/paytables/IPaysTableBonus.h"
 #include "table/paytables/PaysTableBonus.h"
-#include "rules/WinLoseData.h"
-#include "table/chips/X2Button.h"
+#include "table/round/BetHandler.h"
 
 namespace paigow::table {
 namespace {
@@ -46,7 +46,7 @@ const std::string DialogPanels = Dialog + "/ContentHolder/";
 
 rules::WinLoseData Settled(Type fortuneBonusType, AceHighBonusType aceHighCase) {
     return rules::WinLoseData(0, 0, 0, 0, rules::WinLoseType::DealerWin, Type::Pair, Type::TwoPair,
-                       fortuneBonusType, aceHighCase);
+                              fortuneBonusType, aceHighCase);
 }
 
 // The pay tables on a bare table canvas, at the table chosen before the

@@ -8,18 +8,18 @@
 #include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
-#include "table/round/BetHandler.h"
-#include "table/presentation/BigWinAnimations.h"
+#include "table/TableScreen.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipSelectionLogic.h"
+#include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
-#include "table/presentation/DealerAnimation.h"
 #include "table/controls/GameSpeed.h"
 #include "table/labels/LabelsScreen.h"
-#include "table/TableScreen.h"
+#include "table/presentation/BigWinAnimations.h"
+#include "table/presentation/DealerAnimation.h"
 #include "table/presentation/TutorialArrow.h"
-#include "table/chips/X2Button.h"
+#include "table/round/BetHandler.h"
+#include "table/round/Dealer.h"
 
 namespace paigow::table {
 namespace {
@@ -221,12 +221,12 @@ TEST(DealerFigureFaceUp, TheFaceUpTableHasItsOwnFigure) {
 // --- the big-win overlay ---
 
 rules::WinLoseData FortuneBonusWin(double play, double fortuneBonus, double wager, Type type) {
-    return rules::WinLoseData(play, fortuneBonus, 0, wager, rules::WinLoseType::PlayerWin, Type::Pair,
-                       Type::TwoPair, type, AceHigh::None);
+    return rules::WinLoseData(play, fortuneBonus, 0, wager, rules::WinLoseType::PlayerWin,
+                              Type::Pair, Type::TwoPair, type, AceHigh::None);
 }
 rules::WinLoseData AceHighWin(double aceHighBonus, double wager, AceHigh type) {
-    return rules::WinLoseData(10, 0, aceHighBonus, wager, rules::WinLoseType::Push, Type::None, Type::None,
-                       Type::None, type);
+    return rules::WinLoseData(10, 0, aceHighBonus, wager, rules::WinLoseType::Push, Type::None,
+                              Type::None, Type::None, type);
 }
 
 TEST(BigWin, ShowsOnlyForABonusPaidAtThreeTimesTheWager) {

@@ -13,16 +13,16 @@
 #include "engine/Log.h"
 #include "engine/MemoryKeyValueStore.h"
 #include "platform/RecordingAnalyticsSink.h"
+#include "rules/SettleTestHands.h"
 #include "save/GlobalsAccessor.h"
-#include "table/round/BetHandler.h"
 #include "table/chips/ChipGameModule.h"
-#include "table/controls/DealButton.h"
-#include "table/round/Dealer.h"
 #include "table/chips/IChipSelectionLogic.h"
+#include "table/chips/IX2Button.h"
+#include "table/controls/DealButton.h"
+#include "table/round/BetHandler.h"
+#include "table/round/Dealer.h"
 #include "table/round/IDealer.h"
 #include "table/round/IHand.h"
-#include "table/chips/IX2Button.h"
-#include "rules/SettleTestHands.h"
 
 namespace paigow::table {
 namespace {
@@ -246,7 +246,8 @@ TEST_F(BetHandlerTest, RoundsSettleAndChangeTheBalance) {
         {"kings full beat twos full", regular, 0, 10, 0, "Ah Ac / Kh Kd Ks Qh Qd",
          "Jh Jd / 2h 2d 2s 4c 4s", rules::WinLoseType::PlayerWin, 19.5, 0, 9.5},
         {"a joker straight with a gap loses to a higher one", regular, 0, 10, 0,
-         "Qs Jc / X 9h 8d 7s 5c", "Ah Kd / Th 9d 8h 7c 6s", rules::WinLoseType::DealerWin, 0, 0, -10},
+         "Qs Jc / X 9h 8d 7s 5c", "Ah Kd / Th 9d 8h 7c 6s", rules::WinLoseType::DealerWin, 0, 0,
+         -10},
     };
     for (const Case& c : cases) {
         AtTable(c.table, 1000, c.play, c.sideBet);
@@ -267,7 +268,8 @@ TEST_F(BetHandlerTest, AShowdownRecordsTheHandsAndAnnouncesLabelsThenResultThenT
     AtTable(rules::PaiGowPlayMode::Regular, 1000, 10, 5);
     globals.SetHighestBetPlayed(12);
     std::vector<std::string> order;
-    shared.OnWinLoseLabels.Subscribe([&](const rules::WinLoseLabelData&) { order.push_back("labels"); });
+    shared.OnWinLoseLabels.Subscribe(
+        [&](const rules::WinLoseLabelData&) { order.push_back("labels"); });
     shared.OnWinLose.Subscribe([&](const rules::WinLoseData&) { order.push_back("result"); });
     shared.OnRoundFinished.Subscribe([&] { order.push_back("finished"); });
     shared.OnWinLoseForcedPush.Subscribe([&] { order.push_back("forced push"); });
@@ -277,8 +279,9 @@ TEST_F(BetHandlerTest, AShowdownRecordsTheHandsAndAnnouncesLabelsThenResultThenT
     EXPECT_EQ(order, (std::vector<std::string>{"labels", "result", "finished"}));
     ASSERT_EQ(labels.size(), 1u);
     // Banker chip at the dealer: the copied low hand is the dealer's, the round a push.
-    EXPECT_EQ(labels[0], rules::WinLoseLabelData(rules::WinLoseType::Push, rules::WinLoseType::DealerCopyWin,
-                                          rules::WinLoseType::PlayerWin));
+    EXPECT_EQ(labels[0],
+              rules::WinLoseLabelData(rules::WinLoseType::Push, rules::WinLoseType::DealerCopyWin,
+                                      rules::WinLoseType::PlayerWin));
     EXPECT_EQ(result.lowHandCombiType, Type::KingHigh);
     EXPECT_EQ(result.highHandCombiType, Type::Pair);
     EXPECT_EQ(result.fortuneBonusType, dealer.player.fortuneBonusType);
@@ -301,10 +304,11 @@ TEST_F(BetHandlerTest, AFoulLosesEverythingIncludingAWinningFortuneBonus) {
     ASSERT_EQ(dealer.player.fortuneBonusMultiplier, 4);
 
     EXPECT_EQ(result, rules::WinLoseData(0, 0, 0, 15, rules::WinLoseType::PlayerFoul, Type::AceHigh,
-                                  Type::JackHigh, Type::None, AceHighBonusType::None));
+                                         Type::JackHigh, Type::None, AceHighBonusType::None));
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0], rules::WinLoseLabelData(rules::WinLoseType::PlayerFoul, rules::WinLoseType::PlayerFoul,
-                                          rules::WinLoseType::PlayerFoul));
+    EXPECT_EQ(labels[0], rules::WinLoseLabelData(rules::WinLoseType::PlayerFoul,
+                                                 rules::WinLoseType::PlayerFoul,
+                                                 rules::WinLoseType::PlayerFoul));
     EXPECT_DOUBLE_EQ(globals.Money(), 1000 - 15);
 }
 
@@ -338,8 +342,9 @@ TEST_F(BetHandlerTest, TheForcedPushPaysOnlyTheAceHighBonus) {
         shared.OnWinLoseForcedPush.Unsubscribe(handle);
 
         EXPECT_EQ(dealer.player.houseWayCalls, 1) << c.what;
-        EXPECT_EQ(results.back(), rules::WinLoseData(10, 0, c.aceHighReturn, 15, rules::WinLoseType::Push,
-                                              Type::None, Type::None, Type::None, c.aceHighCase))
+        EXPECT_EQ(results.back(),
+                  rules::WinLoseData(10, 0, c.aceHighReturn, 15, rules::WinLoseType::Push,
+                                     Type::None, Type::None, Type::None, c.aceHighCase))
             << c.what;
         EXPECT_DOUBLE_EQ(globals.Money(), 1000 - 15 + 10 + c.aceHighReturn) << c.what;
         EXPECT_EQ(forcedPushes, 1) << c.what;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "table/labels/CombinationLabel.h"
-#include "table/round/Dealer.h"
-#include "table/controls/GameSpeed.h"
-#include "table/round/Hand.h"
-#include "table/labels/LabelsScreen.h"
 #include "table/TableScreen.h"
+#include "table/controls/GameSpeed.h"
+#include "table/labels/CombinationLabel.h"
+#include "table/labels/LabelsScreen.h"
+#include "table/round/Dealer.h"
+#include "table/round/Hand.h"
 
 namespace paigow::table {
 namespace {
@@ -37,7 +37,8 @@ constexpr std::string_view FrameParts[] = {"LowHandFrame", "HighHandFrame", "Low
 
 class HandNames : public ::testing::Test {
 protected:
-    explicit HandNames(rules::PaiGowPlayMode mode = rules::PaiGowPlayMode::Regular) : table({.table = mode}) {}
+    explicit HandNames(rules::PaiGowPlayMode mode = rules::PaiGowPlayMode::Regular)
+        : table({.table = mode}) {}
 
     // Long enough for the labels' and the frames' fades.
     void Settle() { table.driver.StepSeconds(0.5f * GameSpeed(table.Context()).Speed() + 0.05f); }

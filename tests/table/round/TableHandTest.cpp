@@ -8,14 +8,14 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
+#include "table/GameSceneBuilder.h"
+#include "table/TableScreen.h"
+#include "table/controls/DealButton.h"
 #include "table/round/BetHandler.h"
 #include "table/round/CardFaces.h"
 #include "table/round/CardUI.h"
-#include "table/controls/DealButton.h"
 #include "table/round/Dealer.h"
-#include "table/GameSceneBuilder.h"
 #include "table/round/Hand.h"
-#include "table/TableScreen.h"
 
 namespace paigow::table {
 namespace {

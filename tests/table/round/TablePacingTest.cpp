@@ -4,13 +4,13 @@
 
 #include "economy/IAdManager.h"
 #include "engine/Audio.h"
+#include "rules/WinLoseData.h"
 #include "save/GlobalsAccessor.h"
 #include "save/IKelNetwork.h"
 #include "shell/AudioNames.h"
+#include "table/TableScreen.h"
 #include "table/round/BetHandler.h"
 #include "table/round/Dealer.h"
-#include "table/TableScreen.h"
-#include "rules/WinLoseData.h"
 
 namespace paigow::table {
 namespace {

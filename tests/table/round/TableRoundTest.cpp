@@ -6,11 +6,11 @@
 #include "cards/CardCombination.h"
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
+#include "table/TableScreen.h"
 #include "table/round/BetHandler.h"
 #include "table/round/CardUI.h"
 #include "table/round/Dealer.h"
 #include "table/round/Hand.h"
-#include "table/TableScreen.h"
 
 namespace paigow::table {
 namespace {
