@@ -20,6 +20,7 @@
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/chips/CurrencyFormatter.h"
+#include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
 #include "table/presentation/DealerAnimation.h"
 #include "table/round/BetHandler.h"
@@ -522,6 +523,37 @@ TEST(Rebet, AnUnaffordableRebetClearsTheBetsAndAsksForChips) {
     EXPECT_EQ(table.Bets().PlayBet(), 0);
     EXPECT_TRUE(table.ChipsOn("BetHolder_Play").empty());
     EXPECT_TRUE(table.AllChipsBackInPicker());
+}
+
+TEST(Rebet, NeitherRebetNorDoublingLaysAnythingOutWhileARoundRuns) {
+    // Whatever asks for them mid-round (a late rebet trigger, a doubling press
+    // that slipped through), the stake on the table stays the staked one.
+    ChipTable table;
+    table.Bets().SetPlayBet(100);
+    table.Open();
+    table.Settle();
+    table.screen.StackNextDeal(WeakSeven, StrongSeven);
+    table.screen.TapDeal();
+    ASSERT_TRUE(table.screen.WaitForSplit());
+    const double balance = table.Globals().Money();
+    const std::vector<ShownChip> staked = table.ChipsOn("BetHolder_Play");
+
+    auto& chips = table.screen.Context().Shared<ChipSelectionLogic>();
+    ASSERT_NE(chips.instance, nullptr);
+    chips.instance->Rebet();
+    chips.OnTriggerRebetControl.Raise();
+    X2Button* doubling = table.Driver().Get("X2Button").GetBehaviour<X2Button>();
+    ASSERT_NE(doubling, nullptr);
+    doubling->ButtonPressed();
+    table.Settle();
+
+    EXPECT_EQ(table.Bets().PlayBet(), 100);
+    EXPECT_EQ(table.Globals().Money(), balance);
+    EXPECT_EQ(table.ChipsOn("BetHolder_Play").size(), staked.size());
+    table.screen.PickLowHand("Kh", "Kd");
+    table.screen.TapSplit();
+    ASSERT_TRUE(table.screen.WaitForResult());
+    EXPECT_EQ(table.screen.result->totalWager, 100);
 }
 
 // --- the payout ---------------------------------------------------------------------
