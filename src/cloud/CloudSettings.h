@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace paigow::cloud {
 
@@ -30,6 +31,23 @@ struct CloudSettings {
     std::filesystem::path operatorKeyFile;
     // The country a login from a private or loopback address is placed in.
     std::string defaultCountryCode = "US";
+
+    // Who issues an identity provider's tokens, the audience they must name
+    // (our app) and the Ed25519 key they are signed with (64 hex digits).
+    // Without a key no token of that provider is accepted.
+    struct IdentityProvider {
+        std::string issuer;
+        std::string audience;
+        std::string publicKeyHex;
+    };
+    IdentityProvider facebook{"https://www.facebook.com", "paigow", ""};
+    IdentityProvider apple{"https://appleid.apple.com", "com.paigow.game", ""};
+    // The app's package name, which every store receipt must carry.
+    std::string packageName = "com.paigow.game";
+    // Whether the test store signs purchases (/Client/SignSandboxPurchase).
+    bool sandboxPurchases = true;
+    // How long a deleted account's personal data stays before it is erased.
+    std::chrono::hours deletionGracePeriod = std::chrono::hours(24 * 30);
     // The service's clock; tests set their own.
     Clock now = [] { return std::chrono::system_clock::now(); };
 
@@ -37,6 +55,8 @@ struct CloudSettings {
     // kind is an error (the text says which), never a silent default.
     static bool Load(const std::filesystem::path& file, CloudSettings& settings,
                      std::string& error);
+    // The same from the file's text.
+    static bool Parse(std::string_view json, CloudSettings& settings, std::string& error);
 };
 
 }  // namespace paigow::cloud

@@ -33,6 +33,16 @@ public:
 struct EndpointFactory {
     std::string name;
     std::function<std::unique_ptr<CloudEndpoint>()> make;
+    // An endpoint whose service runs with these settings, given as the JSON
+    // text of a --settings file. The suite starts every endpoint this way
+    // when it can (it trusts its own identity-provider keys and operator
+    // key file through them); cases that need settings of their own are
+    // skipped on a factory without it.
+    std::function<std::unique_ptr<CloudEndpoint>(const std::string& settingsJson)>
+        makeWithSettings;
+    // How many mangled bodies the suite sends to each call: many where a
+    // call costs microseconds, fewer where each is a round trip.
+    int fuzzedBodiesPerCall = 100;
 };
 
 }  // namespace paigow::cloud::test

@@ -1,0 +1,164 @@
+#include "cloud/CloudSettings.h"
+
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "cloud/core/JsonBody.h"
+
+namespace paigow::cloud {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads each known field of the file into the settings; the first field of
+// the wrong kind, or one the service does not know, fails the whole file.
+class SettingsReader {
+public:
+    SettingsReader(const Json& object, std::string& problem) : json(object), error(problem) {}
+
+    bool Positive(const char* name, std::int64_t& value) {
+        return Number(name, 1, std::numeric_limits<int>::max(), value);
+    }
+
+    bool Number(const char* name, std::int64_t lowest, std::int64_t highest, std::int64_t& value) {
+        const Json* field = Find(name);
+        if (field == nullptr) return true;
+        const std::optional<std::int64_t> number = JsonBody::WholeNumber(*field);
+        if (!number || *number < lowest || *number > highest) {
+            return Fail(name, "a whole number from " + std::to_string(lowest) + " to " +
+                                  std::to_string(highest));
+        }
+        value = *number;
+        return true;
+    }
+
+    bool Text(const char* name, std::string& value) {
+        const Json* field = Find(name);
+        if (field == nullptr) return true;
+        if (!field->is_string()) return Fail(name, "text");
+        value = field->get<std::string>();
+        return true;
+    }
+
+    bool Flag(const char* name, bool& value) {
+        const Json* field = Find(name);
+        if (field == nullptr) return true;
+        if (!field->is_boolean()) return Fail(name, "true or false");
+        value = field->get<bool>();
+        return true;
+    }
+
+    bool Provider(const char* name, CloudSettings::IdentityProvider& provider) {
+        const Json* field = Find(name);
+        if (field == nullptr) return true;
+        if (!field->is_object()) return Fail(name, "an object");
+        std::string inner;
+        SettingsReader reader(*field, inner);
+        if (!reader.Text("issuer", provider.issuer) ||
+            !reader.Text("audience", provider.audience) ||
+            !reader.Text("publicKey", provider.publicKeyHex) || !reader.NothingElse()) {
+            error = std::string(name) + "." + inner;
+            return false;
+        }
+        if (!provider.publicKeyHex.empty() && provider.publicKeyHex.size() != 64) {
+            return Fail(name, "an object whose publicKey is 64 hex digits");
+        }
+        return true;
+    }
+
+    // Fails on a field no reader asked for: a misspelt setting would
+    // otherwise be a silent default.
+    bool NothingElse() {
+        for (const auto& [name, value] : json.items()) {
+            if (!known.contains(name)) {
+                error = name + " is not a setting";
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const Json* Find(const char* name) {
+        known.insert(name);
+        const auto found = json.find(name);
+        return found == json.end() ? nullptr : &*found;
+    }
+
+    bool Fail(const char* name, const std::string& expected) {
+        error = std::string(name) + " must be " + expected;
+        return false;
+    }
+
+    const Json& json;
+    std::string& error;
+    std::set<std::string, std::less<>> known;
+};
+
+}  // namespace
+
+bool CloudSettings::Load(const std::filesystem::path& file, CloudSettings& settings,
+                         std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the settings file " + file.string();
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!Parse(text.str(), settings, error)) {
+        error = file.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool CloudSettings::Parse(std::string_view json, CloudSettings& settings, std::string& error) {
+    const Json object = Json::parse(json, nullptr, false);
+    if (!object.is_object()) {
+        error = "the settings are not a JSON object";
+        return false;
+    }
+    CloudSettings read = settings;
+    std::int64_t requestsPerMinute = read.requestsPerMinute;
+    std::int64_t sessionSeconds = read.sessionLifetime.count();
+    std::int64_t maxBody = static_cast<std::int64_t>(read.maxBodyBytes);
+    std::int64_t maxValue = static_cast<std::int64_t>(read.maxValueBytes);
+    std::int64_t graceDays = read.deletionGracePeriod.count() / 24;
+    std::string receiptKeyFile = read.receiptKeyFile.string();
+    std::string operatorKeyFile = read.operatorKeyFile.string();
+
+    SettingsReader reader(object, error);
+    if (!reader.Positive("requestsPerMinute", requestsPerMinute) ||
+        !reader.Positive("sessionLifetimeSeconds", sessionSeconds) ||
+        !reader.Positive("maxBodyBytes", maxBody) || !reader.Positive("maxValueBytes", maxValue) ||
+        !reader.Number("deletionGraceDays", 0, 3650, graceDays) ||
+        !reader.Text("receiptKeyFile", receiptKeyFile) ||
+        !reader.Text("operatorKeyFile", operatorKeyFile) ||
+        !reader.Text("defaultCountryCode", read.defaultCountryCode) ||
+        !reader.Text("packageName", read.packageName) ||
+        !reader.Flag("sandboxPurchases", read.sandboxPurchases) ||
+        !reader.Provider("facebook", read.facebook) || !reader.Provider("apple", read.apple) ||
+        !reader.NothingElse()) {
+        return false;
+    }
+    if (read.defaultCountryCode.size() != 2) {
+        error = "defaultCountryCode must be a two-letter country code";
+        return false;
+    }
+    read.requestsPerMinute = static_cast<int>(requestsPerMinute);
+    read.sessionLifetime = std::chrono::seconds(sessionSeconds);
+    read.maxBodyBytes = static_cast<std::size_t>(maxBody);
+    read.maxValueBytes = static_cast<std::size_t>(maxValue);
+    read.deletionGracePeriod = std::chrono::hours(24 * graceDays);
+    read.receiptKeyFile = receiptKeyFile;
+    read.operatorKeyFile = operatorKeyFile;
+    settings = std::move(read);
+    return true;
+}
+
+}  // namespace paigow::cloud

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cloud/CloudResponse.h"
+#include "cloud/CloudService.h"
+#include "cloud/http/HttpErrorAnswer.h"
+#include "cloud/http/HttpLimits.h"
+#include "cloud/http/ServerLog.h"
+
+namespace paigow::cloud {
+
+// One client's kept-alive connection: reads a request within the limits,
+// hands it to the service, writes the answer, and reads the next. Every step
+// runs on the connection's own strand, so a slow client holds no thread.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    struct Context {
+        CloudService& service;
+        const HttpLimits& limits;
+        ServerLog& log;
+    };
+
+    // The socket's executor must be a strand of its own.
+    HttpConnection(boost::asio::ip::tcp::socket socket, Context context);
+
+    void Start();
+    // Safe from any thread. The request being answered is finished (its
+    // answer says the connection closes); a connection waiting for its next
+    // request is closed at once.
+    void Shutdown();
+
+private:
+    using Request = boost::beast::http::request<boost::beast::http::string_body>;
+    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    enum class Phase { Reading, Answering, Lingering, Closed };
+
+    void ReadHeader();
+    void OnHeader(boost::beast::error_code ec);
+    void ReadBody();
+    void OnBody(boost::beast::error_code ec);
+    // A read that failed: an error answer when the client broke the rules,
+    // a close when it went away or ran out of time.
+    void OnReadFailed(boost::beast::error_code ec);
+    void Answer(Request request);
+    CloudResponse Forward(Request& request) const;
+    // The client broke the rules in a way that leaves the rest of its input
+    // unreadable: an error answer, then the connection closes.
+    void Refuse(HttpErrorAnswer::Refusal refusal);
+    void Prepare(CloudResponse answer, unsigned version, bool keepAlive);
+    void Send();
+    void OnWritten(boost::beast::error_code ec);
+    // Closes after an answer: stops sending, then drops what the client still
+    // sends until it closes too, so that the answer is read before any reset.
+    void Linger();
+    void Drain();
+    void Close();
+
+    boost::beast::tcp_stream stream_;
+    Context context_;
+    std::string peer_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::optional<boost::beast::http::response<boost::beast::http::empty_body>> continue_;
+    std::optional<Response> response_;
+    // For the log line of the answer being written.
+    std::string method_;
+    std::string path_;
+    std::chrono::steady_clock::time_point received_;
+    Phase phase_ = Phase::Reading;
+    bool keepAlive_ = false;
+    std::atomic<bool> stopping_ = false;
+    std::array<char, 4096> drain_{};
+    std::size_t drained_ = 0;
+};
+
+}  // namespace paigow::cloud

@@ -1,0 +1,132 @@
+#include "cloud/http/HttpServer.h"
+
+#include <algorithm>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <exception>
+#include <utility>
+
+#include "cloud/http/HttpConnection.h"
+#include "cloud/http/ListenAddress.h"
+
+namespace paigow::cloud {
+
+namespace {
+
+namespace net = boost::asio;
+using net::ip::tcp;
+
+// Out of descriptors, say: accepting again at once would spin.
+constexpr std::chrono::milliseconds AcceptRetryDelay(100);
+
+}  // namespace
+
+HttpServer::HttpServer(CloudService& service, HttpLimits limits, std::ostream& log)
+    : service_(service),
+      limits_(limits),
+      log_(log),
+      acceptor_(net::make_strand(io_)),
+      acceptRetry_(acceptor_.get_executor()) {}
+
+HttpServer::~HttpServer() {
+    Stop();
+}
+
+bool HttpServer::MayListenOn(const tcp::endpoint& where, std::string& error) {
+    if (where.address().is_loopback()) return true;
+    error =
+        "plain HTTP listens on a loopback address only (127.0.0.1, [::1] or localhost), not "
+        "on " +
+        where.address().to_string() + ": another address would need TLS";
+    return false;
+}
+
+bool HttpServer::Start(const tcp::endpoint& where, unsigned threads, std::string& error) {
+    if (!MayListenOn(where, error)) return false;
+    boost::system::error_code ec;
+    acceptor_.open(where.protocol(), ec);
+    if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(where, ec);
+    if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (!ec) local_ = acceptor_.local_endpoint(ec);
+    if (ec) {
+        error = "cannot listen on " + ListenAddress::Format(where) + ": " + ec.message();
+        return false;
+    }
+    Accept();
+    for (unsigned i = 0; i < std::max(threads, 1u); ++i) threads_.emplace_back([this] { Work(); });
+    return true;
+}
+
+tcp::endpoint HttpServer::LocalEndpoint() const {
+    return local_;
+}
+
+void HttpServer::Stop() {
+    std::vector<std::weak_ptr<HttpConnection>> open;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        open.swap(connections_);
+    }
+    net::post(acceptor_.get_executor(), [this] {
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        acceptRetry_.cancel();
+    });
+    for (const std::weak_ptr<HttpConnection>& connection : open)
+        if (const std::shared_ptr<HttpConnection> alive = connection.lock()) alive->Shutdown();
+    // The threads return once the last connection has closed.
+    for (std::thread& thread : threads_)
+        if (thread.joinable()) thread.join();
+    threads_.clear();
+}
+
+void HttpServer::Accept() {
+    acceptor_.async_accept(net::make_strand(io_),
+                           [this](const boost::system::error_code& ec, tcp::socket socket) {
+                               OnAccept(ec, std::move(socket));
+                           });
+}
+
+void HttpServer::OnAccept(const boost::system::error_code& ec, tcp::socket socket) {
+    if (!acceptor_.is_open()) return;
+    if (ec) {
+        log_.Problem("accepting a connection failed: " + ec.message());
+        acceptRetry_.expires_after(AcceptRetryDelay);
+        acceptRetry_.async_wait([this](const boost::system::error_code& waited) {
+            if (!waited && acceptor_.is_open()) Accept();
+        });
+        return;
+    }
+    boost::system::error_code ignored;
+    // Answers are small and wanted at once.
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto connection = std::make_shared<HttpConnection>(
+        std::move(socket), HttpConnection::Context{service_, limits_, log_});
+    if (Track(connection)) connection->Start();
+    Accept();
+}
+
+bool HttpServer::Track(const std::shared_ptr<HttpConnection>& connection) {
+    const std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+    std::erase_if(connections_,
+                  [](const std::weak_ptr<HttpConnection>& known) { return known.expired(); });
+    connections_.push_back(connection);
+    return true;
+}
+
+void HttpServer::Work() {
+    for (;;) {
+        try {
+            io_.run();
+            return;
+        } catch (const std::exception& e) {
+            // One failed handler must not take the server's other clients down.
+            log_.Problem(std::string("a connection failed: ") + e.what());
+        }
+    }
+}
+
+}  // namespace paigow::cloud

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cloud/Instant.h"
+
+namespace paigow::cloud {
+
+// Checks a token an identity provider (Facebook, Apple) gave the player and
+// answers whom it names. The real providers' checks replace the signed-token
+// one behind this interface.
+class IdentityTokenVerifier {
+public:
+    enum class Outcome { Valid, Missing, Invalid, Expired, Revoked };
+
+    struct Verdict {
+        Outcome outcome = Outcome::Invalid;
+        // The provider's id of the player; set only when Valid.
+        std::string subject;
+    };
+
+    virtual ~IdentityTokenVerifier() = default;
+    virtual Verdict Verify(std::string_view token, Instant now) const = 0;
+};
+
+}  // namespace paigow::cloud

@@ -1,0 +1,54 @@
+#include "cloud/identity/SignedTokenVerifier.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cloud/core/JsonBody.h"
+#include "cloud/crypto/Ed25519.h"
+#include "cloud/crypto/Encoding.h"
+
+namespace paigow::cloud {
+
+namespace {
+
+// Far above any real provider's token; a longer text is not worth decoding.
+constexpr std::size_t LongestToken = 8192;
+// The year 3000: later expiries are nonsense, and would overflow in milliseconds.
+constexpr std::int64_t LatestExpirySeconds = 32503680000;
+
+bool IsText(const nlohmann::json& payload, const char* field) {
+    const auto found = payload.find(field);
+    return found != payload.end() && found->is_string() && !found->get<std::string>().empty();
+}
+
+}  // namespace
+
+SignedTokenVerifier::SignedTokenVerifier(std::string issuer, std::string audience,
+                                         std::string publicKey)
+    : expectedIssuer(std::move(issuer)),
+      expectedAudience(std::move(audience)),
+      key(std::move(publicKey)) {}
+
+IdentityTokenVerifier::Verdict SignedTokenVerifier::Verify(std::string_view token,
+                                                           Instant now) const {
+    if (token.empty()) return {Outcome::Missing, {}};
+    const std::size_t dot = token.find('.');
+    if (token.size() > LongestToken || dot == std::string_view::npos) return {};
+    const std::optional<std::string> payloadText = Encoding::FromBase64Url(token.substr(0, dot));
+    const std::optional<std::string> signature = Encoding::FromBase64Url(token.substr(dot + 1));
+    if (!payloadText || !signature || !Ed25519::Verify(*payloadText, *signature, key)) return {};
+
+    const nlohmann::json payload = nlohmann::json::parse(*payloadText, nullptr, false);
+    if (!payload.is_object() || !IsText(payload, "iss") || !IsText(payload, "aud") ||
+        !IsText(payload, "sub") || !payload.contains("exp")) {
+        return {};
+    }
+    if (payload["iss"] != expectedIssuer || payload["aud"] != expectedAudience) return {};
+    const std::optional<std::int64_t> expirySeconds = JsonBody::WholeNumber(payload["exp"]);
+    if (!expirySeconds || *expirySeconds < 0 || *expirySeconds > LatestExpirySeconds) return {};
+    if (std::chrono::sys_seconds(std::chrono::seconds(*expirySeconds)) <= now) {
+        return {Outcome::Expired, {}};
+    }
+    return {Outcome::Valid, payload["sub"].get<std::string>()};
+}
+
+}  // namespace paigow::cloud

@@ -1,0 +1,137 @@
+#include "cloud/storage/SqliteSchema.h"
+
+#include <stdexcept>
+
+namespace paigow::cloud {
+
+namespace {
+
+constexpr int SchemaVersion = 1;
+
+// Times are milliseconds since 1970 UTC.
+constexpr const char* Tables = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+    player_id     TEXT PRIMARY KEY,
+    entity_id     TEXT NOT NULL UNIQUE,
+    created_at    INTEGER NOT NULL,
+    last_login_at INTEGER,
+    display_name  TEXT NOT NULL DEFAULT '',
+    avatar_url    TEXT NOT NULL DEFAULT '',
+    status        TEXT NOT NULL DEFAULT 'active'
+                  CHECK (status IN ('active', 'deleted', 'deactivated')),
+    deleted_at    INTEGER,
+    erase_after   INTEGER);
+CREATE INDEX IF NOT EXISTS accounts_by_display_name ON accounts (display_name);
+CREATE INDEX IF NOT EXISTS accounts_to_erase ON accounts (erase_after)
+    WHERE erase_after IS NOT NULL;
+
+CREATE TABLE IF NOT EXISTS identities (
+    kind         TEXT NOT NULL
+                 CHECK (kind IN ('device_android', 'device_ios', 'facebook', 'apple')),
+    subject_hash TEXT NOT NULL,
+    public_id    TEXT NOT NULL DEFAULT '',
+    player_id    TEXT NOT NULL REFERENCES accounts (player_id),
+    linked_at    INTEGER NOT NULL,
+    PRIMARY KEY (kind, subject_hash));
+CREATE INDEX IF NOT EXISTS identities_by_player ON identities (player_id);
+CREATE UNIQUE INDEX IF NOT EXISTS identities_one_social_each ON identities (player_id, kind)
+    WHERE kind IN ('facebook', 'apple');
+
+CREATE TABLE IF NOT EXISTS sessions (
+    ticket_hash        TEXT PRIMARY KEY,
+    player_id          TEXT NOT NULL REFERENCES accounts (player_id),
+    login_kind         TEXT NOT NULL,
+    login_subject_hash TEXT NOT NULL,
+    created_at         INTEGER NOT NULL,
+    expires_at         INTEGER NOT NULL,
+    revoked            INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions (player_id);
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires_at);
+
+CREATE TABLE IF NOT EXISTS user_data (
+    player_id  TEXT NOT NULL REFERENCES accounts (player_id),
+    key        TEXT NOT NULL,
+    value      TEXT NOT NULL,
+    owner      TEXT NOT NULL CHECK (owner IN ('client', 'operator')),
+    updated_at INTEGER NOT NULL,
+    PRIMARY KEY (player_id, key));
+
+CREATE TABLE IF NOT EXISTS data_versions (
+    player_id        TEXT PRIMARY KEY REFERENCES accounts (player_id),
+    save_version     INTEGER NOT NULL,
+    operator_version INTEGER NOT NULL);
+
+CREATE TABLE IF NOT EXISTS title_data (
+    key            TEXT PRIMARY KEY,
+    value          TEXT NOT NULL,
+    client_visible INTEGER NOT NULL,
+    updated_at     INTEGER NOT NULL,
+    updated_by     TEXT NOT NULL);
+
+CREATE TABLE IF NOT EXISTS catalogue (
+    product_id TEXT PRIMARY KEY,
+    usd_cents  INTEGER NOT NULL,
+    chips      INTEGER NOT NULL);
+
+CREATE TABLE IF NOT EXISTS receipts (
+    store             TEXT NOT NULL,
+    transaction_key   TEXT NOT NULL,
+    player_id         TEXT NOT NULL REFERENCES accounts (player_id),
+    product_id        TEXT NOT NULL REFERENCES catalogue (product_id),
+    usd_cents         INTEGER NOT NULL,
+    reported_currency TEXT NOT NULL,
+    reported_price    INTEGER NOT NULL,
+    validated_at      INTEGER NOT NULL,
+    PRIMARY KEY (store, transaction_key));
+CREATE INDEX IF NOT EXISTS receipts_by_player ON receipts (player_id);
+
+CREATE TABLE IF NOT EXISTS locations (
+    player_id     TEXT NOT NULL REFERENCES accounts (player_id),
+    country_code  TEXT NOT NULL,
+    first_at      INTEGER NOT NULL,
+    last_login_at INTEGER NOT NULL,
+    PRIMARY KEY (player_id, country_code));
+
+CREATE TABLE IF NOT EXISTS events (
+    id          INTEGER PRIMARY KEY,
+    player_id   TEXT NOT NULL,
+    at          INTEGER NOT NULL,
+    kind        TEXT NOT NULL,
+    subject     TEXT NOT NULL DEFAULT '',
+    counterpart TEXT NOT NULL DEFAULT '',
+    detail      TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS events_by_player ON events (player_id, id);
+CREATE INDEX IF NOT EXISTS events_by_subject ON events (subject, kind, id) WHERE subject <> '';
+
+CREATE TABLE IF NOT EXISTS outbox (
+    id       INTEGER PRIMARY KEY,
+    kind     TEXT NOT NULL,
+    payload  TEXT NOT NULL,
+    attempts INTEGER NOT NULL DEFAULT 0,
+    next_at  INTEGER NOT NULL);
+)sql";
+
+}  // namespace
+
+void SqliteSchema::Apply(SqliteConnection& connection) {
+    connection.Execute("BEGIN IMMEDIATE");
+    try {
+        std::int64_t found = 0;
+        {
+            SqliteStatement version = connection.Prepare("PRAGMA user_version");
+            if (version.Step()) found = version.Integer(0);
+        }
+        if (found > SchemaVersion) {
+            throw std::runtime_error("the database was made by a newer service (schema " +
+                                     std::to_string(found) + ")");
+        }
+        connection.Execute(Tables);
+        connection.Execute(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
+        connection.Execute("COMMIT");
+    } catch (...) {
+        connection.Execute("ROLLBACK");
+        throw;
+    }
+}
+
+}  // namespace paigow::cloud

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "cloud/storage/SqliteConnection.h"
+#include "cloud/storage/Storage.h"
+
+namespace paigow::cloud {
+
+// The service's data in one SQLite file. One connection serves every
+// thread: a call holds it for its whole transaction, which SQLite would
+// serialise anyway since every call writes.
+class SqliteStorage : public Storage {
+public:
+    // Opens or creates the file and its tables; null with the reason when
+    // the file cannot be used.
+    static std::unique_ptr<SqliteStorage> Open(const std::filesystem::path& file,
+                                               std::string& error);
+
+    void Transact(const std::function<void(StorageTransaction&)>& work) override;
+
+private:
+    explicit SqliteStorage(std::unique_ptr<SqliteConnection> open);
+
+    std::mutex turn;
+    std::unique_ptr<SqliteConnection> connection;
+};
+
+}  // namespace paigow::cloud
