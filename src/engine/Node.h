@@ -40,6 +40,9 @@ class Node {
     struct Key {};
 
 public:
+    // Where a text sits across its box; lines that fill the box look the same either way.
+    enum class TextAlignment { Centre, Left, Right };
+
     Node(Key, Scene& scene, NodeLifecycle& lifecycle, Context& context, std::string name,
          bool isSceneRoot);
     ~Node();
@@ -126,6 +129,8 @@ public:
     void ClearText() { text.reset(); }
     // The text without rich-text tags.
     std::string PlainText() const;
+    TextAlignment GetTextAlignment() const { return textAlignment; }
+    void SetTextAlignment(TextAlignment value) { textAlignment = value; }
     const std::string& Image() const { return image; }
     void SetImage(std::string sprite) { image = std::move(sprite); }
     Vector2 Size() const { return size; }
@@ -213,6 +218,7 @@ private:
     Vector3 localRotation;
     Vector2 size;
     std::optional<std::string> text;
+    TextAlignment textAlignment = TextAlignment::Centre;
     std::string image;
     Color color;
     float alpha = 1;

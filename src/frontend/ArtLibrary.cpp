@@ -2,152 +2,210 @@
 
 #include <SDL.h>
 
-#include <charconv>
-#include <cstdlib>
+#include <algorithm>
 
 #include "engine/Log.h"
-#include "table/round/CardFaces.h"
+#include "frontend/FontSet.h"
+#include "frontend/TableArt.h"
 
 namespace paigow::frontend {
 
-namespace {
-
-bool StartsWith(std::string_view name, std::string_view prefix) {
-    return name.size() >= prefix.size() && name.substr(0, prefix.size()) == prefix;
+void ArtLibrary::SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    if (surface != nullptr) SDL_FreeSurface(surface);
 }
 
-// "button" or "button_<kind>".
-bool Family(std::string_view name, std::string_view family) {
-    return name == family ||
-           (StartsWith(name, family) && name.size() > family.size() && name[family.size()] == '_');
+ArtLibrary::ArtLibrary(FontSet& fonts, engine::Log& gameLog) : log(gameLog), maker(fonts) {
+    // Leave a core to the game's own thread.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, MaxWorkers);
+    workers.resize(count);
+    for (Worker& worker : workers) {
+        worker.fonts = fonts.ForAnotherThread();
+        worker.maker = std::make_unique<PictureMaker>(*worker.fonts);
+    }
+    for (Worker& worker : workers)
+        worker.thread = std::thread([this, &worker] { Work(*worker.maker); });
 }
-
-template <typename Number>
-bool ReadNumber(std::string_view text, Number& out) {
-    if (text.empty()) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-constexpr std::int32_t kPickerChips[] = {100,    500,     1000,    5000,     25000,   100000,
-                                         500000, 1000000, 5000000, 10000000, 20000000};
-
-}  // namespace
-
-void ArtLibrary::TextureDeleter::operator()(SDL_Texture* texture) const {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-}
-
-ArtLibrary::ArtLibrary(SDL_Renderer* target, FontSet& fonts, engine::Log& gameLog)
-    : renderer(target), log(gameLog), cardArt(fonts), chipArt(fonts), tableArt(fonts) {}
 
 ArtLibrary::~ArtLibrary() {
-    entries.clear();
-    if (chipIcon != nullptr) SDL_FreeSurface(chipIcon);
+    {
+        const std::lock_guard guard(mutex);
+        stopping = true;
+        queue.clear();
+    }
+    changed.notify_all();
+    for (Worker& worker : workers) worker.thread.join();
 }
 
-SDL_Surface* ArtLibrary::ChipIconSurface() {
-    if (chipIcon == nullptr) chipIcon = chipArt.Icon();
-    return chipIcon;
+int ArtLibrary::ThemeOf(std::string_view backdrop) {
+    if (PictureMaker::Key(backdrop) == "felt_blue") return 1;
+    if (PictureMaker::Key(backdrop) == "felt_green") return 0;
+    return -1;
+}
+
+std::string ArtLibrary::FeltKey(int theme, int width, int height) {
+    return "felt_" + std::to_string(theme) + "@" + std::to_string(width) + "x" +
+           std::to_string(height);
+}
+
+void ArtLibrary::Ask(Job job) {
+    {
+        const std::lock_guard guard(mutex);
+        queue.push_back(std::move(job));
+        ++outstanding;
+    }
+    changed.notify_one();
+}
+
+void ArtLibrary::Work(const PictureMaker& painter) {
+    while (true) {
+        Job job;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            job = std::move(queue.front());
+            queue.pop_front();
+        }
+        Painted painted;
+        if (job.theme >= 0) {
+            painted.surface.reset(painter.Felt(job.theme, job.width, job.height));
+        } else {
+            painted.surface.reset(painter.Paint(job.key, painted.nineSlice));
+        }
+        painted.job = std::move(job);
+        const std::lock_guard guard(mutex);
+        finished.push_back(std::move(painted));
+        changed.notify_all();
+    }
+}
+
+void ArtLibrary::PaintTableInBackground(int theme, int width, int height) {
+    // The felt first: it is the largest.
+    Felt(theme == 1 ? "felt_blue" : "felt_green", width, height);
+    for (std::string& key : PictureMaker::TablePictures(theme)) Ask({std::move(key)});
+}
+
+bool ArtLibrary::CollectPainted() {
+    std::vector<Painted> taken;
+    std::size_t left = 0;
+    {
+        const std::lock_guard guard(mutex);
+        taken.swap(finished);
+        outstanding -= taken.size();
+        left = outstanding;
+    }
+    for (Painted& painted : taken) {
+        const Job& job = painted.job;
+        const std::string key =
+            job.theme >= 0 ? FeltKey(job.theme, job.width, job.height) : job.key;
+        // Painted on the spot meanwhile: that one is already drawn from.
+        if (pictures.contains(key) || !painted.surface) continue;
+        if (job.theme >= 0) {
+            // Only the felt of the window's size is kept; a resize leaves many behind.
+            std::erase_if(pictures, [](const auto& entry) {
+                return entry.first.rfind("felt_", 0) == 0 &&
+                       entry.first.find('@') != std::string::npos;
+            });
+            felt = nullptr;
+        }
+        Picture& kept = Keep(key, std::move(painted.surface), painted.nineSlice);
+        if (job.theme >= 0 && key == feltAskedFor) felt = &kept;
+    }
+    return left == 0;
+}
+
+void ArtLibrary::WaitUntilPainted() {
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return finished.size() == outstanding; });
+    }
+    CollectPainted();
+}
+
+namespace {
+// Whether nineteen pixels in twenty of an ARGB8888 picture are fully opaque
+// (a shape with soft or rounded edges), and whether all are the one colour.
+void Survey(SDL_Surface* surface, Picture& picture) {
+    std::size_t opaque = 0;
+    bool same = true;
+    SDL_LockSurface(surface);
+    const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            opaque += (row[x] >> 24) == 0xFF ? 1 : 0;
+            same = same && row[x] == first;
+        }
+    }
+    SDL_UnlockSurface(surface);
+    const auto pixels = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h);
+    picture.solid = opaque * 20 >= pixels * 19;
+    picture.plain = same;
+    // ARGB to RGBA.
+    picture.colour = first << 8 | first >> 24;
+}
+}  // namespace
+
+Picture& ArtLibrary::Keep(const std::string& key, Surface surface, bool nineSlice) {
+    Kept kept;
+    Survey(surface.get(), kept.picture);
+    kept.picture.id = nextId++;
+    kept.picture.key = key;
+    kept.picture.surface = surface.get();
+    if (nineSlice) {
+        kept.picture.slicePixels = TableArt::CornerPixels;
+        kept.picture.sliceUnits = TableArt::CornerUnits;
+    }
+    kept.surface = std::move(surface);
+    return pictures.insert_or_assign(key, std::move(kept)).first->second.picture;
+}
+
+const Picture& ArtLibrary::Get(std::string_view name) {
+    if (auto found = pictures.find(name); found != pictures.end()) return found->second.picture;
+    if (unknownNames.contains(name)) return Get("panel");
+    const std::string key = PictureMaker::Key(name);
+    if (auto found = pictures.find(key); found != pictures.end()) return found->second.picture;
+    bool nineSlice = false;
+    Surface surface(maker.Paint(key, nineSlice));
+    if (surface) return Keep(key, std::move(surface), nineSlice);
+    unknownNames.insert(std::string(name));
+    log.Warning("No picture named '" + std::string(name) + "'; drawing a plain panel");
+    return Get("panel");
+}
+
+const Picture* ArtLibrary::Felt(std::string_view backdrop, int width, int height) {
+    const int theme = ThemeOf(backdrop);
+    if (theme < 0 || width <= 0 || height <= 0) return nullptr;
+    const std::string key = FeltKey(theme, width, height);
+    if (auto found = pictures.find(key); found != pictures.end()) {
+        felt = &found->second.picture;
+        feltAskedFor = key;
+        return felt;
+    }
+    if (feltAskedFor != key) {
+        feltAskedFor = key;
+        {
+            // A felt for a size the window has already left is not worth painting.
+            const std::lock_guard guard(mutex);
+            outstanding -= static_cast<std::size_t>(
+                std::erase_if(queue, [](const Job& job) { return job.theme >= 0; }));
+        }
+        Ask({key, theme, width, height});
+    }
+    // The felt of another table does not stand in for this one's.
+    if (felt != nullptr && felt->key.rfind("felt_" + std::to_string(theme), 0) != 0) felt = nullptr;
+    return felt;
 }
 
 SDL_Surface* ArtLibrary::Paint(std::string_view name, bool& nineSlice) const {
-    nineSlice = false;
-    const std::string_view backPrefix = table::CardFaces::BackPrefix;
-    const std::string_view facePrefix = table::CardFaces::FacePrefix;
-    int number = 0;
-    double value = 0;
-    if (StartsWith(name, backPrefix) && ReadNumber(name.substr(backPrefix.size()), number) &&
-        number >= 0)
-        return cardArt.Back(number);
-    if (name == "card_highlight") return cardArt.Highlight();
-    if (StartsWith(name, facePrefix) && ReadNumber(name.substr(facePrefix.size()), number))
-        return cardArt.Face(number);
-    if (name == "chip_icon") return chipArt.Icon();
-    if (StartsWith(name, "chip_") && ReadNumber(name.substr(5), value) && value > 0)
-        return chipArt.Chip(value);
-    if (name == "felt_green" || name == "felt_0" || name == "felt_regular") return tableArt.Felt(0);
-    if (name == "felt_blue" || name == "felt_1" || name == "felt_faceup") return tableArt.Felt(1);
-    if (name == "logo_0") return tableArt.Logo(0);
-    if (name == "logo_1") return tableArt.Logo(1);
-    if (name == "white") return tableArt.White();
-    if (name == "banker_chip") return tableArt.BankerChip();
-    if (name == "arrow_left") return tableArt.Arrow(false);
-    if (name == "arrow_right") return tableArt.Arrow(true);
-    if (name == "bubble" || name == "dealer_bubble") return figureArt.Bubble();
-    if (name == "bucket") return figureArt.Bucket();
-    if (name == "chip_shadow") return tableArt.ChipShadow();
-    if (name == "chip_picker_mask") return tableArt.PickerMask();
-    if (name == "players_icon") return tableArt.PlayersIcon();
-    if (name == "bigwin_fader" || name == "black") return tableArt.Black();
-    if (name == "bigwin_header") return tableArt.BigWinHeader();
-    if (name == "bigwin_fireworks") return tableArt.Fireworks();
-    if (name == "tutorial_arrow") return tableArt.TutorialArrow();
-    if (StartsWith(name, "dealer_mouth_")) {
-        const std::string_view mood = name.substr(13);
-        if (mood == "neutral" || mood == "0") return figureArt.MouthOnly(FigureArt::Mouth::Neutral);
-        if (mood == "smile" || mood == "1") return figureArt.MouthOnly(FigureArt::Mouth::Smile);
-        if (mood == "bigsmile" || mood == "2")
-            return figureArt.MouthOnly(FigureArt::Mouth::BigSmile);
-        return nullptr;
-    }
-    if (name == "dealer" || name == "dealer_neutral")
-        return figureArt.Dealer(FigureArt::Pose::Idle, false, true, FigureArt::Mouth::Neutral);
-    if (name == "dealer_smile")
-        return figureArt.Dealer(FigureArt::Pose::Idle, false, true, FigureArt::Mouth::Smile);
-    if (name == "dealer_bigsmile")
-        return figureArt.Dealer(FigureArt::Pose::ThumbsUp, false, true, FigureArt::Mouth::BigSmile);
-    // "dealer_<outfit>_<pose>": the figure without its mouth, which is laid over it.
-    if (StartsWith(name, "dealer_")) {
-        const std::string_view rest = name.substr(7);
-        const bool faceUp = rest.starts_with("faceup_");
-        if (!faceUp && !rest.starts_with("regular_")) return nullptr;
-        const std::string_view pose = rest.substr(faceUp ? 7 : 8);
-        if (pose == "idle") return figureArt.Dealer(FigureArt::Pose::Idle, faceUp, false);
-        if (pose == "deal") return figureArt.Dealer(FigureArt::Pose::Deal, faceUp, false);
-        if (pose == "thumbsup") return figureArt.Dealer(FigureArt::Pose::ThumbsUp, faceUp, false);
-        return nullptr;
-    }
-    if (Family(name, "spot")) return tableArt.Spot();
-    nineSlice = true;
-    if (Family(name, "button")) return tableArt.Button(name);
-    if (Family(name, "frame") || name == "hand_frame") return tableArt.Frame();
-    if (Family(name, "panel")) return tableArt.Panel();
-    nineSlice = false;
-    return nullptr;
+    return maker.Paint(name, nineSlice);
 }
 
-const Sprite* ArtLibrary::Get(std::string_view name) {
-    if (auto found = entries.find(name); found != entries.end()) return &found->second.sprite;
-    bool nineSlice = false;
-    SDL_Surface* surface = Paint(name, nineSlice);
-    if (surface == nullptr) {
-        if (unknownNames.insert(std::string(name)).second)
-            log.Warning("No picture named '" + std::string(name) + "'; drawing a plain panel");
-        surface = tableArt.Panel();
-        nineSlice = true;
-    }
-    Entry entry;
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
-    entry.sprite.texture = entry.texture.get();
-    entry.sprite.width = surface->w;
-    entry.sprite.height = surface->h;
-    if (nineSlice) {
-        entry.sprite.slicePixels = TableArt::CornerPixels;
-        entry.sprite.sliceUnits = TableArt::CornerUnits;
-    }
-    SDL_FreeSurface(surface);
-    if (entry.texture) SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    return &entries.emplace(std::string(name), std::move(entry)).first->second.sprite;
-}
-
-void ArtLibrary::Preload(int theme) {
-    for (std::int32_t id = 0; id <= 52; ++id) Get(table::CardFaces::FaceSprite(id));
-    for (int back = 0; back < table::CardFaces::BackCount; ++back)
-        Get(table::CardFaces::BackSprite(back));
-    Get("card_highlight");
-    for (std::int32_t chip : kPickerChips) Get("chip_" + std::to_string(chip));
-    Get(theme == 1 ? "felt_blue" : "felt_green");
+SDL_Surface* ArtLibrary::ChipIconSurface() {
+    if (!chipIcon) chipIcon.reset(maker.ChipIcon());
+    return chipIcon.get();
 }
 
 }  // namespace paigow::frontend

@@ -23,9 +23,11 @@
 #include "frontend/DesktopInput.h"
 #include "frontend/Display.h"
 #include "frontend/FontSet.h"
+#include "frontend/FramePacer.h"
 #include "frontend/NodeRenderer.h"
 #include "frontend/ScriptRunner.h"
 #include "frontend/SdlAudio.h"
+#include "frontend/StartSceneBuilder.h"
 #include "frontend/TextRenderer.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 #include "save/GlobalsAccessor.h"
@@ -75,6 +77,11 @@ DesktopGame::~DesktopGame() {
 
 bool DesktopGame::LoadScript() {
     if (!options.script) return true;
+    std::error_code folderCheck;
+    if (std::filesystem::is_directory(*options.script, folderCheck)) {
+        log->Error("The script " + options.script->string() + " is a folder, not a file");
+        return false;
+    }
     std::ifstream file(*options.script);
     if (!file) {
         log->Error("Cannot read the script " + options.script->string());
@@ -119,6 +126,11 @@ void DesktopGame::PrepareSave() {
 
 bool DesktopGame::Start() {
     if (!LoadScript()) return false;
+    // First: a game nobody can see must not start at all.
+    display = options.screenshot
+                  ? Display::Offscreen(options.width, options.height, *log)
+                  : Display::OpenWindow("Pai Gow Poker", options.width, options.height, *log);
+    if (!display) return false;
     if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imageStarted = true;
 
     std::error_code error;
@@ -136,14 +148,11 @@ bool DesktopGame::Start() {
         random = std::make_unique<engine::SystemRandom>();
     audio = std::make_unique<SdlAudio>(*log);
 
-    display = options.screenshot
-                  ? Display::Offscreen(options.width, options.height, *log)
-                  : Display::OpenWindow("Pai Gow Poker", options.width, options.height, *log);
-    if (!display) return false;
     fonts = std::make_unique<FontSet>(*log);
-    art = std::make_unique<ArtLibrary>(display->Renderer(), *fonts, *log);
-    text = std::make_unique<TextRenderer>(display->Renderer(), *fonts, *art);
-    renderer = std::make_unique<NodeRenderer>(display->Renderer(), *art, *text);
+    art = std::make_unique<ArtLibrary>(*fonts, *log);
+    const std::uint32_t format = display->PixelFormat();
+    text = std::make_unique<TextRenderer>(display->Renderer(), format, *fonts, *art);
+    renderer = std::make_unique<NodeRenderer>(display->Renderer(), format, *art, *text);
 
     engine::Context::Platform platform;
     platform.log = log.get();
@@ -158,39 +167,57 @@ bool DesktopGame::Start() {
 
     StartAnalytics();
     PrepareSave();
-    art->Preload(backdrop == "felt_blue" ? 1 : 0);
-    audio->PreloadEffects();
+    // The slow making of music and pictures runs beside the first frames.
+    audio->PrepareInBackground();
+    int width = 0;
+    int height = 0;
+    display->OutputSize(width, height);
+    art->PaintTableInBackground(ArtLibrary::ThemeOf(backdrop), width, height);
     // The music lives for the whole run; until start-up has its own scene, it starts here.
     app->Scenes()
         .PersistentScene()
         .CreateRoot("AmbientMusicHandler")
         .AddBehaviour<shell::AmbientMusicHandler>();
     table::GameSceneBuilder::Register(app->Scenes());
-    app->Scenes().LoadScene(table::GameSceneBuilder::SceneName);
+    StartSceneBuilder::Register(app->Scenes());
+    if (display->IsOffscreen()) {
+        // A screenshot is of the table as it looks once painted, on any
+        // machine however slow: its frames start when the pictures are there.
+        art->WaitUntilPainted();
+        LoadTable();
+    } else {
+        app->Scenes().LoadScene(StartSceneBuilder::SceneName);
+    }
     return true;
 }
 
-std::string DesktopGame::Backdrop() const {
-    return app->Scenes().ActiveSceneName() == table::GameSceneBuilder::SceneName ? backdrop
-                                                                                 : std::string();
+void DesktopGame::LoadTable() {
+    tableLoaded = true;
+    app->Scenes().LoadScene(table::GameSceneBuilder::SceneName);
 }
 
 void DesktopGame::Render() {
     int width = 0;
     int height = 0;
     display->OutputSize(width, height);
-    renderer->Render(app->Scenes(), width, height, Backdrop());
+    drewLastFrame = renderer->Render(app->Scenes(), width, height, backdrop);
 }
 
 bool DesktopGame::Frame(float seconds) {
-    if (!display->IsOffscreen() && !input->Pump()) return false;
+    if (!display->IsOffscreen()) {
+        if (!input->Pump()) return false;
+        if (input->TakeExposed()) renderer->Invalidate();
+    }
+    audio->Collect();
+    if (art->CollectPainted() && !tableLoaded) LoadTable();
     if (script) script->BeforeFrame(*app, seconds, pendingShots);
     app->Frame(seconds);
     for (const std::filesystem::path& shot : pendingShots) {
         if (!display->SavePng(shot)) failed = true;
     }
     pendingShots.clear();
-    display->Present();
+    // A frame the same as the last was not drawn; the screen still shows it.
+    if (drewLastFrame) display->Present();
     if (script && script->Failed()) failed = true;
     return true;
 }
@@ -210,13 +237,15 @@ int DesktopGame::Run() {
         if (!display->SavePng(*options.screenshot)) failed = true;
         return failed ? 1 : 0;
     }
-    auto last = std::chrono::steady_clock::now();
+    const FramePacer pacer(display->RefreshRate());
+    auto last = FramePacer::Clock::now();
     while (true) {
-        const auto now = std::chrono::steady_clock::now();
-        float seconds = std::chrono::duration<float>(now - last).count();
-        last = now;
+        const auto frameStart = FramePacer::Clock::now();
+        float seconds = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
         seconds = std::clamp(seconds, 0.0f, LongestFrameSeconds);
         if (!Frame(seconds)) break;
+        pacer.WaitForNextFrame(frameStart, input->WindowState());
     }
     // One more frame hands the quit to the game's listeners.
     app->Frame(0);

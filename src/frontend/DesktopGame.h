@@ -38,8 +38,9 @@ public:
     static constexpr double StartingBalance = 400000;
     static constexpr float FixedFrameSeconds = 1.0f / 60.0f;
     // A frame that took longer (a stall, a breakpoint) counts as this long,
-    // so the table does not jump ahead.
-    static constexpr float LongestFrameSeconds = 0.1f;
+    // so the table does not jump ahead; a window behind others, drawn a few
+    // times a second, still keeps time.
+    static constexpr float LongestFrameSeconds = 0.25f;
 
     // logSink null: the log goes to standard error.
     explicit DesktopGame(LaunchOptions options, std::shared_ptr<engine::LogSink> logSink = nullptr);
@@ -47,14 +48,18 @@ public:
     DesktopGame(const DesktopGame&) = delete;
     DesktopGame& operator=(const DesktopGame&) = delete;
 
-    // Opens the save, the display and the sound and loads the table. False
-    // (and logged) when the display cannot be made or the script not read.
+    // Opens the display, the save and the sound, starts painting the table's
+    // pictures and making its sounds, and shows the start scene (offscreen:
+    // waits for the pictures and loads the table). False (and logged) when
+    // there is no screen to show a window on (without --screenshot), the
+    // display cannot be made or the script not read.
     bool Start();
     // One frame that lasted seconds: input, script, the app's frame (update and
     // drawing), screenshots, presenting. False once the game should stop.
     bool Frame(float seconds);
-    // Start, then frames until the player quits or the offscreen run is done.
-    // The exit code: 0, or 1 when something failed (start, script, screenshot).
+    // Start, then frames until the player quits or the offscreen run is done;
+    // a window's frames are paced to its screen. The exit code: 0, or 1 when
+    // something failed (start, script, screenshot).
     int Run();
 
     engine::App& GetApp();
@@ -68,8 +73,8 @@ private:
     // Credits, debits and hands go to a JSON-lines file in the data folder.
     void StartAnalytics();
     void PrepareSave();
+    void LoadTable();
     void Render();
-    std::string Backdrop() const;
 
     LaunchOptions options;
     std::filesystem::path dataFolder;
@@ -90,6 +95,8 @@ private:
     std::vector<std::filesystem::path> pendingShots;
     std::string backdrop;
     int framesAfterScript = 0;
+    bool tableLoaded = false;
+    bool drewLastFrame = false;
     bool failed = false;
     bool imageStarted = false;
 };

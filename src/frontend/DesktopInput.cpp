@@ -44,9 +44,15 @@ void DesktopInput::Window(const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             app.QueueFocus(true);
+            focused = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             app.QueueFocus(false);
+            focused = false;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            exposed = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -58,10 +64,22 @@ void DesktopInput::Window(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (paused) app.QueuePause(false);
             paused = false;
+            exposed = true;
             break;
         default:
             break;
     }
+}
+
+FramePacer::Window DesktopInput::WindowState() const {
+    if (paused) return FramePacer::Window::Minimised;
+    return focused ? FramePacer::Window::InFront : FramePacer::Window::Behind;
+}
+
+bool DesktopInput::TakeExposed() {
+    const bool was = exposed;
+    exposed = false;
+    return was;
 }
 
 void DesktopInput::Handle(const SDL_Event& event) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "frontend/FramePacer.h"
+
 union SDL_Event;
 
 namespace paigow::engine {
@@ -17,7 +19,9 @@ class Display;
 // the first finger on a touch screen become pointer down and up in canvas
 // units (the engine makes the click), Escape and the Android back key the
 // back key, window focus and minimising the app's focus and pause; F11
-// switches full screen. Closing the window quits.
+// switches full screen. Closing the window quits. It also keeps where the
+// window is (in front, behind others, minimised), which paces the frames,
+// and whether it has been uncovered or resized and must be drawn again.
 class DesktopInput {
 public:
     DesktopInput(engine::App& app, Display& display);
@@ -26,6 +30,9 @@ public:
     bool Pump();
     void Handle(const SDL_Event& event);
     bool QuitRequested() const { return quit; }
+    FramePacer::Window WindowState() const;
+    // Whether the window showed again since the last call; the question clears it.
+    bool TakeExposed();
 
 private:
     void Pointer(bool down, float windowX, float windowY);
@@ -35,6 +42,10 @@ private:
     Display& display;
     bool quit = false;
     bool paused = false;
+    // A window is taken to be in front until told otherwise: without a window
+    // manager no focus is ever given.
+    bool focused = true;
+    bool exposed = false;
     bool fingerDown = false;
     std::int64_t finger = 0;
 };

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
+
 #include "engine/Log.h"
 
 namespace paigow::frontend {
@@ -12,7 +14,24 @@ namespace {
 void PreferSmoothScaling() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 }
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to these when no real screen answers; they show nothing.
+bool ShowsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
 }  // namespace
+
+std::string Display::WhyNoScreen() {
+    // A driver asked for by name (kmsdrm on a console) needs neither variable.
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return {};
+}
 
 Display::~Display() {
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -23,12 +42,26 @@ Display::~Display() {
 
 std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width, int height,
                                              engine::Log& log) {
+    const auto refuse = [&log](const std::string& why) {
+        log.Error(std::string(NoScreenMessage) + ": " + why + ". " +
+                  std::string(WithoutScreenHint));
+    };
+    if (const std::string why = WhyNoScreen(); !why.empty()) {
+        refuse(why);
+        return nullptr;
+    }
     std::unique_ptr<Display> display(new Display(log));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log.Error(std::string("Cannot start the display: ") + SDL_GetError());
+        refuse(std::string("SDL cannot start its video: ") + SDL_GetError());
         return nullptr;
     }
     display->videoStarted = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver == nullptr || ShowsNothing(driver)) {
+        refuse(std::string("SDL's video driver is '") + (driver != nullptr ? driver : "none") +
+               "', which shows nothing");
+        return nullptr;
+    }
     // Touch is handled as touch; without this a tap would also arrive as a mouse click.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     PreferSmoothScaling();
@@ -38,7 +71,9 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width
         log.Error(std::string("Cannot open the window: ") + SDL_GetError());
         return nullptr;
     }
-    // SDL_RENDER_DRIVER, when set, chooses the renderer.
+    // SDL_RENDER_DRIVER, when set, chooses the renderer. Vsync where the
+    // renderer has it; the frame loop also sleeps to the screen's rate, for
+    // renderers without it and for frames that are not presented at all.
     display->renderer = SDL_CreateRenderer(display->window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (display->renderer == nullptr)
         display->renderer = SDL_CreateRenderer(display->window, -1, 0);
@@ -66,6 +101,33 @@ std::unique_ptr<Display> Display::Offscreen(int width, int height, engine::Log& 
     }
     SDL_SetRenderDrawBlendMode(display->renderer, SDL_BLENDMODE_BLEND);
     return display;
+}
+
+std::uint32_t Display::PixelFormat() const {
+    if (target != nullptr) return target->format->format;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888)
+                return SDL_PIXELFORMAT_ARGB8888;
+        }
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[i]) &&
+                SDL_BYTESPERPIXEL(info.texture_formats[i]) == 4)
+                return info.texture_formats[i];
+        }
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+int Display::RefreshRate() const {
+    constexpr int assumed = 60;
+    if (window == nullptr) return assumed;
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0 || mode.refresh_rate <= 0)
+        return assumed;
+    return mode.refresh_rate;
 }
 
 void Display::OutputSize(int& width, int& height) const {

@@ -29,7 +29,9 @@ std::string RunFcMatch(const std::string& pattern) {
 }  // namespace
 
 void FontSet::FontCloser::operator()(TTF_Font* font) const {
-    if (font != nullptr) TTF_CloseFont(font);
+    if (font == nullptr) return;
+    const std::lock_guard guard(*lock);
+    TTF_CloseFont(font);
 }
 
 std::filesystem::path FontSet::Locate(const std::string& pattern,
@@ -40,10 +42,24 @@ std::filesystem::path FontSet::Locate(const std::string& pattern,
     return fallback;
 }
 
-FontSet::FontSet(engine::Log& gameLog) : log(gameLog) {
+void FontSet::StartTtf() {
     // SDL_ttf counts its users, so every font set starts and ends it once.
     ttfStarted = TTF_Init() == 0;
     if (!ttfStarted) log.Error(std::string("Fonts: ") + TTF_GetError());
+}
+
+FontSet::FontSet(engine::Log& gameLog, std::map<Style, std::filesystem::path> fontFiles,
+                 std::shared_ptr<std::mutex> sharedLock)
+    : log(gameLog), files(std::move(fontFiles)), openLock(std::move(sharedLock)) {
+    StartTtf();
+}
+
+std::unique_ptr<FontSet> FontSet::ForAnotherThread() const {
+    return std::unique_ptr<FontSet>(new FontSet(log, files, openLock));
+}
+
+FontSet::FontSet(engine::Log& gameLog) : log(gameLog) {
+    StartTtf();
     const std::string folder = kDejaVuFolder;
     files[Style::Regular] = Locate("DejaVu Sans", folder + "DejaVuSans.ttf");
     files[Style::Bold] = Locate("DejaVu Sans:bold", folder + "DejaVuSans-Bold.ttf");
@@ -59,7 +75,11 @@ TTF_Font* FontSet::Get(Style style, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 512);
     const auto key = std::make_pair(style, pixelSize);
     if (auto found = open.find(key); found != open.end()) return found->second.get();
-    TTF_Font* font = ttfStarted ? TTF_OpenFont(files[style].c_str(), pixelSize) : nullptr;
+    TTF_Font* font = nullptr;
+    if (ttfStarted) {
+        const std::lock_guard guard(*openLock);
+        font = TTF_OpenFont(files[style].c_str(), pixelSize);
+    }
     if (font == nullptr && style != Style::Regular) {
         // A missing bold or monospace face still leaves the regular one.
         return Get(Style::Regular, pixelSize);
@@ -69,7 +89,8 @@ TTF_Font* FontSet::Get(Style style, int pixelSize) {
         reportedFailure = true;
         return nullptr;
     }
-    return open.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(font)).first->second.get();
+    return open.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(font, {openLock.get()}))
+        .first->second.get();
 }
 
 }  // namespace paigow::frontend

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,12 @@ public:
     // Null only when no font file could be opened at all (logged once).
     TTF_Font* Get(Style style, int pixelSize);
 
+    // A set for another thread: the same files, fonts of its own. FreeType
+    // shares one library among all fonts, so opening and closing them is
+    // serialised across this set and its siblings; drawing with different
+    // fonts at once is safe. Make and destroy it on this set's thread.
+    std::unique_ptr<FontSet> ForAnotherThread() const;
+
     // Asks fontconfig (fc-match) for the file of a pattern such as "DejaVu Sans:bold";
     // the fallback when fontconfig is missing or finds nothing that exists.
     static std::filesystem::path Locate(const std::string& pattern,
@@ -35,11 +42,17 @@ public:
 
 private:
     struct FontCloser {
+        std::mutex* lock = nullptr;
         void operator()(TTF_Font* font) const;
     };
 
+    FontSet(engine::Log& log, std::map<Style, std::filesystem::path> files,
+            std::shared_ptr<std::mutex> openLock);
+    void StartTtf();
+
     engine::Log& log;
     std::map<Style, std::filesystem::path> files;
+    std::shared_ptr<std::mutex> openLock = std::make_shared<std::mutex>();
     std::map<std::pair<Style, int>, std::unique_ptr<TTF_Font, FontCloser>> open;
     bool ttfStarted = false;
     bool reportedFailure = false;

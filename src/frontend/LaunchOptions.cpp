@@ -146,14 +146,16 @@ std::string CommandLine::Usage() {
            "                            (default: $XDG_DATA_HOME/paigow or ~/.local/share/paigow)\n"
            "  --script FILE             play taps and waits from FILE (lines: tap NAME, wait "
            "SECONDS,\n"
-           "                            waitfor NAME [SECONDS], back, screenshot PATH)\n"
+           "                            waitfor NAME [SECONDS], back, screenshot PATH;\n"
+           "                            the names a script can tap are in the README)\n"
            "  --screenshot PATH         draw offscreen with no window, write a PNG and quit\n"
            "  --frames N                frames to play before the screenshot (default 1;\n"
            "                            with --script, frames after the script ends)\n"
            "  --size WxH                window or screenshot size in pixels (default 1280x720)\n"
            "  --help                    this text\n"
            "\n"
-           "Keys: F11 full screen, Escape back.\n";
+           "Keys: F11 full screen, Escape back.\n"
+           "Without a display (no DISPLAY or WAYLAND_DISPLAY), only --screenshot runs.\n";
 }
 
 }  // namespace paigow::frontend

@@ -15,6 +15,7 @@ struct PixelRect {
     float y = 0;
     float w = 0;
     float h = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Fits the game's 1950 x 900 canvas (origin at its centre, y up) into a window

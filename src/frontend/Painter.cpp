@@ -186,16 +186,17 @@ void Painter::Text(std::string_view utf8, TTF_Font* font, engine::Color color, f
     SDL_Surface* rendered =
         TTF_RenderUTF8_Blended(font, std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
     if (rendered == nullptr) return;
-    SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
     if (glyphs == nullptr) return;
     SDL_LockSurface(glyphs);
     const int left = static_cast<int>(std::lround(cx - static_cast<float>(glyphs->w) * 0.5f));
     const int top = static_cast<int>(std::lround(cy - static_cast<float>(glyphs->h) * 0.5f));
     for (int y = 0; y < glyphs->h; ++y) {
-        const auto* row = static_cast<const unsigned char*>(glyphs->pixels) + y * glyphs->pitch;
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const unsigned char*>(glyphs->pixels) + y * glyphs->pitch);
         for (int x = 0; x < glyphs->w; ++x) {
-            const float coverage = static_cast<float>(row[x * 4 + 3]) / 255.0f;
+            const float coverage = static_cast<float>(row[x] >> 24) / 255.0f;
             const int tx = left + (upsideDown ? glyphs->w - 1 - x : x);
             const int ty = top + (upsideDown ? glyphs->h - 1 - y : y);
             if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
@@ -208,19 +209,22 @@ void Painter::Text(std::string_view utf8, TTF_Font* font, engine::Color color, f
 
 SDL_Surface* Painter::Release() {
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return nullptr;
     SDL_LockSurface(surface);
+    // Rounded by adding a half: lround for every channel costs more than the copy.
+    const auto byte = [](float v) {
+        return static_cast<Uint32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<unsigned char*>(surface->pixels) + y * surface->pitch;
+        auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) +
+                                              y * surface->pitch);
         for (int x = 0; x < width; ++x) {
             const float* p =
                 &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                          static_cast<std::size_t>(x)) *
                         4];
-            for (int c = 0; c < 4; ++c)
-                row[x * 4 + c] =
-                    static_cast<unsigned char>(std::lround(std::clamp(p[c], 0.0f, 1.0f) * 255.0f));
+            row[x] = byte(p[3]) << 24 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
         }
     }
     SDL_UnlockSurface(surface);

@@ -33,7 +33,7 @@ struct Shape {
     static Shape Intersect(const Shape& a, const Shape& b);
 };
 
-// Draws the game's procedural art into an RGBA picture with smooth
+// Draws the game's procedural art into a picture with smooth
 // (anti-aliased) edges: shapes filled with a colour or a gradient, and text.
 class Painter {
 public:
@@ -55,7 +55,8 @@ public:
     // The pixel size the text would take.
     static void MeasureText(std::string_view utf8, TTF_Font* font, int& w, int& h);
 
-    // Hands the finished picture over (the caller frees it); the painter is then empty.
+    // Hands the finished picture over, in ARGB8888 (the caller frees it); the
+    // painter is then empty.
     SDL_Surface* Release();
 
     static engine::Color Mix(engine::Color a, engine::Color b, float t);

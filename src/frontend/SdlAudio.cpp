@@ -68,6 +68,7 @@ SdlAudio::SdlAudio(engine::Log& gameLog) : log(gameLog) {
 }
 
 SdlAudio::~SdlAudio() {
+    StopWorker();
     if (!deviceOpen) return;
     Mix_HaltChannel(-1);
     chunks.clear();
@@ -75,29 +76,86 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::ChunkFor(std::string_view cue) {
-    if (auto found = chunks.find(cue); found != chunks.end()) return found->second.get();
-    const std::vector<float> samples = SoundSynth::Synthesize(cue);
+void SdlAudio::StopWorker() {
+    if (!worker.joinable()) return;
+    {
+        const std::lock_guard guard(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    worker.join();
+}
+
+void SdlAudio::Work() {
+    while (true) {
+        std::string cue;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || !toMake.empty(); });
+            if (stopping) return;
+            cue = std::move(toMake.front());
+            toMake.pop_front();
+        }
+        std::vector<unsigned char> bytes = ToStereoPcm(SoundSynth::Synthesize(cue));
+        const std::lock_guard guard(mutex);
+        made.emplace_back(std::move(cue), std::move(bytes));
+    }
+}
+
+Mix_Chunk* SdlAudio::Keep(const std::string& cue, std::vector<unsigned char> samples) {
     if (samples.empty()) {
-        log.Warning("No sound for cue " + std::string(cue));
-        chunks.emplace(std::string(cue), nullptr);
+        log.Warning("No sound for cue " + cue);
+        chunks.emplace(cue, nullptr);
         return nullptr;
     }
-    auto& bytes = pcm[std::string(cue)] = ToStereoPcm(samples);
+    auto& bytes = pcm[cue] = std::move(samples);
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes.data(), static_cast<Uint32>(bytes.size()));
-    chunks.emplace(std::string(cue), chunk);
+    chunks.emplace(cue, chunk);
     return chunk;
 }
 
-void SdlAudio::PreloadEffects() {
-    if (!deviceOpen) return;
+Mix_Chunk* SdlAudio::ChunkFor(std::string_view cue) {
+    if (auto found = chunks.find(cue); found != chunks.end()) return found->second.get();
+    return Keep(std::string(cue), ToStereoPcm(SoundSynth::Synthesize(cue)));
+}
+
+void SdlAudio::PrepareInBackground() {
+    if (!deviceOpen || worker.joinable()) return;
     using shell::AudioNames;
+    std::vector<std::string_view> cues(AudioNames::GameLoops.begin(), AudioNames::GameLoops.end());
     for (std::string_view cue :
          {AudioNames::SND_BUTTON1, AudioNames::SND_ADD_COINS, AudioNames::SND_NO_COINS,
           AudioNames::SND_CARD_SLIDE, AudioNames::SND_CARD_FLIP, AudioNames::SND_CHIP_PUT_MULTI,
           AudioNames::SND_CHIP_PUT_SINGLE, AudioNames::SND_CHIP_TAKE_MULTI,
-          AudioNames::SND_GAME_UI_WIN, AudioNames::SND_GAME_UI_LOSE}) {
-        ChunkFor(cue);
+          AudioNames::SND_GAME_UI_WIN, AudioNames::SND_GAME_UI_LOSE,
+          AudioNames::VOICE_PLACE_YOUR_BETS, AudioNames::SND_COIN_COUNTUP_LOOP})
+        cues.push_back(cue);
+    for (std::string_view cue : cues) {
+        toMake.emplace_back(cue);
+        inBackground.emplace(cue);
+    }
+    worker = std::thread([this] { Work(); });
+}
+
+void SdlAudio::Collect() {
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> taken;
+    {
+        const std::lock_guard guard(mutex);
+        taken.swap(made);
+    }
+    for (auto& [cue, samples] : taken) {
+        inBackground.erase(cue);
+        // Made on the spot meanwhile: that one is already playing.
+        if (!chunks.contains(cue)) Keep(cue, std::move(samples));
+    }
+    std::vector<Voice> waiting;
+    waiting.swap(waitingLoops);
+    for (Voice& voice : waiting) {
+        if (inBackground.contains(voice.cue)) {
+            waitingLoops.push_back(std::move(voice));
+        } else if (Mix_Chunk* chunk = ChunkFor(voice.cue)) {
+            Start(chunk, voice);
+        }
     }
 }
 
@@ -114,19 +172,29 @@ void SdlAudio::Play(std::string_view cue, std::string_view category, bool loop) 
         if (loop) silentLoops.push_back({std::string(cue), std::string(category), true});
         return;
     }
-    Mix_Chunk* chunk = ChunkFor(cue);
-    if (chunk == nullptr) return;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const Voice voice{std::string(cue), std::string(category), loop};
+    // Music is long to make: a loop the worker is making waits for it; a
+    // short sound cannot wait and is quick to make.
+    if (loop && !chunks.contains(cue) && inBackground.contains(cue)) {
+        waitingLoops.push_back(voice);
+        return;
+    }
+    if (Mix_Chunk* chunk = ChunkFor(cue)) Start(chunk, voice);
+}
+
+void SdlAudio::Start(Mix_Chunk* chunk, const Voice& voice) {
+    const int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) {
         // Every channel is busy: a short sound is dropped rather than cutting another off.
         return;
     }
-    Mix_Volume(channel, ChannelVolume(category));
-    channels[static_cast<std::size_t>(channel)] = {std::string(cue), std::string(category), loop};
+    Mix_Volume(channel, ChannelVolume(voice.category));
+    channels[static_cast<std::size_t>(channel)] = voice;
 }
 
 void SdlAudio::StopCategory(std::string_view category) {
     std::erase_if(silentLoops, [&](const Voice& v) { return v.category == category; });
+    std::erase_if(waitingLoops, [&](const Voice& v) { return v.category == category; });
     for (int c = 0; c < static_cast<int>(channels.size()); ++c) {
         if (channels[static_cast<std::size_t>(c)].category == category && ChannelBusy(c))
             Mix_HaltChannel(c);
@@ -135,14 +203,16 @@ void SdlAudio::StopCategory(std::string_view category) {
 
 void SdlAudio::Stop(std::string_view cue) {
     std::erase_if(silentLoops, [&](const Voice& v) { return v.cue == cue; });
+    std::erase_if(waitingLoops, [&](const Voice& v) { return v.cue == cue; });
     for (int c = 0; c < static_cast<int>(channels.size()); ++c) {
         if (channels[static_cast<std::size_t>(c)].cue == cue && ChannelBusy(c)) Mix_HaltChannel(c);
     }
 }
 
 bool SdlAudio::IsPlaying(std::string_view cue) const {
-    if (std::any_of(silentLoops.begin(), silentLoops.end(),
-                    [&](const Voice& v) { return v.cue == cue; }))
+    const auto named = [&](const Voice& v) { return v.cue == cue; };
+    if (std::any_of(silentLoops.begin(), silentLoops.end(), named) ||
+        std::any_of(waitingLoops.begin(), waitingLoops.end(), named))
         return true;
     for (int c = 0; c < static_cast<int>(channels.size()); ++c) {
         if (channels[static_cast<std::size_t>(c)].cue == cue && ChannelBusy(c)) return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/FontSet.h"
+#include "frontend/Letterbox.h"
 #include "frontend/Painter.h"
 
 namespace paigow::frontend {
@@ -32,30 +33,47 @@ bool Contains(std::string_view name, std::string_view part) {
 
 }  // namespace
 
-SDL_Surface* TableArt::Felt(int theme) const {
-    const engine::Color centre =
-        theme == 1 ? engine::Color{0.10f, 0.34f, 0.62f, 1} : engine::Color{0.06f, 0.48f, 0.26f, 1};
-    const engine::Color edge = Painter::Shade(centre, 0.45f);
+engine::Color TableArt::FeltEdgeColor(int theme) {
+    return Painter::Shade(FeltColor(theme), 0.45f);
+}
+
+engine::Color TableArt::FeltColor(int theme) {
+    return theme == 1 ? engine::Color{0.10f, 0.34f, 0.62f, 1}
+                      : engine::Color{0.06f, 0.48f, 0.26f, 1};
+}
+
+SDL_Surface* TableArt::Felt(int theme, int width, int height) const {
+    const engine::Color centre = FeltColor(theme);
+    const engine::Color edge = FeltEdgeColor(theme);
+    // The whole window is felt; the layout printed on it keeps to the canvas.
+    const Letterbox box(width, height);
+    const float s = box.Scale();
+    const float left = box.Viewport().x;
+    const float top = box.Viewport().y;
     constexpr float w = static_cast<float>(FeltWidth);
     constexpr float h = static_cast<float>(FeltHeight);
-    Painter p(FeltWidth, FeltHeight);
-    p.Fill(Shape::RoundedRect(0, 0, w, h, 0), [=](float x, float y) {
-        // Lit from above the middle of the table, darker towards the rail.
-        const float dx = (x - w * 0.5f) / (w * 0.62f);
-        const float dy = (y - h * 0.42f) / (h * 0.85f);
-        const float fall = std::clamp(dx * dx + dy * dy, 0.0f, 1.0f);
-        const float grain = (Grain(static_cast<int>(x), static_cast<int>(y)) - 0.5f) * 0.035f;
-        engine::Color c = Painter::Mix(centre, edge, fall);
-        c.r += grain;
-        c.g += grain;
-        c.b += grain;
-        return c;
-    });
+    Painter p(width, height);
+    p.Fill(Shape::RoundedRect(0, 0, static_cast<float>(width), static_cast<float>(height), 0),
+           [=](float x, float y) {
+               // Lit from above the middle of the table, darker towards the rail.
+               const float dx = ((x - left) / s - w * 0.5f) / (w * 0.62f);
+               const float dy = ((y - top) / s - h * 0.42f) / (h * 0.85f);
+               const float fall = std::clamp(dx * dx + dy * dy, 0.0f, 1.0f);
+               const float grain =
+                   (Grain(static_cast<int>(x), static_cast<int>(y)) - 0.5f) * 0.035f;
+               engine::Color c = Painter::Mix(centre, edge, fall);
+               c.r += grain;
+               c.g += grain;
+               c.b += grain;
+               return c;
+           });
     // The printed lines of the layout: a double gold arc round the players' side.
-    const Shape outer = Shape::Ellipse(w * 0.5f, -h * 0.55f, w * 0.56f, h * 1.32f);
-    const Shape inner = Shape::Ellipse(w * 0.5f, -h * 0.55f, w * 0.545f, h * 1.30f);
-    p.Fill(Shape::Outline(outer, 5), {kGold.r, kGold.g, kGold.b, 0.75f});
-    p.Fill(Shape::Outline(inner, 2), {kGold.r, kGold.g, kGold.b, 0.55f});
+    const float cx = left + w * 0.5f * s;
+    const float cy = top - h * 0.55f * s;
+    const Shape outer = Shape::Ellipse(cx, cy, w * 0.56f * s, h * 1.32f * s);
+    const Shape inner = Shape::Ellipse(cx, cy, w * 0.545f * s, h * 1.30f * s);
+    p.Fill(Shape::Outline(outer, 5 * s), {kGold.r, kGold.g, kGold.b, 0.75f});
+    p.Fill(Shape::Outline(inner, 2 * s), {kGold.r, kGold.g, kGold.b, 0.55f});
     return p.Release();
 }
 
@@ -72,14 +90,24 @@ SDL_Surface* TableArt::Logo(int theme) const {
     return p.Release();
 }
 
-engine::Color TableArt::ButtonColor(std::string_view name) {
-    if (Contains(name, "deal")) return {0.12f, 0.62f, 0.28f, 1};
-    if (Contains(name, "split")) return {0.92f, 0.50f, 0.10f, 1};
-    if (Contains(name, "house")) return {0.16f, 0.40f, 0.80f, 1};
+std::string_view TableArt::ButtonKind(std::string_view name) {
+    if (Contains(name, "deal")) return "deal";
+    if (Contains(name, "split")) return "split";
+    if (Contains(name, "house")) return "house";
     if (Contains(name, "x2") || Contains(name, "double") || Contains(name, "rebet"))
-        return {0.52f, 0.24f, 0.70f, 1};
+        return "double";
     if (Contains(name, "clear") || Contains(name, "close") || Contains(name, "back"))
-        return {0.72f, 0.16f, 0.18f, 1};
+        return "close";
+    return {};
+}
+
+engine::Color TableArt::ButtonColor(std::string_view name) {
+    const std::string_view kind = ButtonKind(name);
+    if (kind == "deal") return {0.12f, 0.62f, 0.28f, 1};
+    if (kind == "split") return {0.92f, 0.50f, 0.10f, 1};
+    if (kind == "house") return {0.16f, 0.40f, 0.80f, 1};
+    if (kind == "double") return {0.52f, 0.24f, 0.70f, 1};
+    if (kind == "close") return {0.72f, 0.16f, 0.18f, 1};
     return {0.14f, 0.30f, 0.56f, 1};
 }
 
@@ -127,6 +155,14 @@ SDL_Surface* TableArt::Panel() const {
     return p.Release();
 }
 
+SDL_Surface* TableArt::Shade() const {
+    constexpr float s = static_cast<float>(SliceSize);
+    Painter p(SliceSize, SliceSize);
+    p.Fill(Shape::RoundedRect(0.5f, 0.5f, s - 1, s - 1, CornerPixels - 2),
+           {0.02f, 0.05f, 0.04f, 0.78f});
+    return p.Release();
+}
+
 SDL_Surface* TableArt::White() const {
     Painter p(8, 8);
     p.Fill(Shape::RoundedRect(-2, -2, 12, 12, 0), kWhite);
@@ -169,8 +205,9 @@ SDL_Surface* TableArt::ChipShadow() const {
 }
 
 SDL_Surface* TableArt::PickerMask() const {
-    Painter p(64, 128);
-    p.Fill(Shape::RoundedRect(-2, 0, 68, 128, 0), [](float, float y) {
+    // Tall, as it reaches past the canvas's foot; it darkens from its top edge.
+    Painter p(64, 400);
+    p.Fill(Shape::RoundedRect(-2, 0, 68, 400, 0), [](float, float y) {
         const float t = std::clamp(y / 40.0f, 0.0f, 1.0f);
         return engine::Color{0.02f, 0.05f, 0.04f, 0.75f * t};
     });

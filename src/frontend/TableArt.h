@@ -24,14 +24,22 @@ public:
 
     explicit TableArt(FontSet& fontSet) : fonts(fontSet) {}
 
-    // Theme 0 is the green felt of the regular table, 1 the blue of the face-up table.
-    SDL_Surface* Felt(int theme) const;
+    // Theme 0 is the green felt of the regular table, 1 the blue of the face-up
+    // table: a picture of the whole window, the canvas fitted inside it as the
+    // renderer fits it, so the felt runs on past the canvas's edges.
+    SDL_Surface* Felt(int theme, int width, int height) const;
+    static engine::Color FeltColor(int theme);
+    // The felt far from the light: what lies past the canvas.
+    static engine::Color FeltEdgeColor(int theme);
     SDL_Surface* Logo(int theme) const;
     // The button's colour follows its name: deal green, split orange, house way blue...
     SDL_Surface* Button(std::string_view name) const;
     SDL_Surface* Spot() const;
     SDL_Surface* Frame() const;
     SDL_Surface* Panel() const;
+    // A dark see-through panel that words are written on, so the felt's
+    // print does not read through them.
+    SDL_Surface* Shade() const;
     SDL_Surface* White() const;
     SDL_Surface* Arrow(bool right) const;
     SDL_Surface* BankerChip() const;
@@ -47,6 +55,9 @@ public:
     // The bobbing arrow of the tutorial, pointing down.
     SDL_Surface* TutorialArrow() const;
 
+    // "deal", "split", "house", "double", "close", or empty for a plain
+    // button: what a button's name says it does.
+    static std::string_view ButtonKind(std::string_view name);
     static engine::Color ButtonColor(std::string_view name);
 
 private:

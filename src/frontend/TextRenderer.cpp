@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "frontend/ArtLibrary.h"
@@ -43,38 +44,52 @@ std::vector<std::string> Characters(const std::string& text) {
     return out;
 }
 
-// Copies src onto dst at (x, y), keeping what lies under src's clear pixels.
+// Copies src onto dst (ARGB8888) at (x, y), keeping what lies under src's clear pixels.
 void Overlay(SDL_Surface* src, SDL_Surface* dst, int x, int y, const engine::Color* tint) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) return;
-    SDL_LockSurface(rgba);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb == nullptr) return;
+    const std::array<float, 3> factor = tint != nullptr
+                                            ? std::array<float, 3>{tint->r, tint->g, tint->b}
+                                            : std::array<float, 3>{1, 1, 1};
+    SDL_LockSurface(argb);
     SDL_LockSurface(dst);
-    for (int sy = 0; sy < rgba->h; ++sy) {
+    for (int sy = 0; sy < argb->h; ++sy) {
         const int ty = y + sy;
         if (ty < 0 || ty >= dst->h) continue;
-        const auto* from = static_cast<const Uint8*>(rgba->pixels) + sy * rgba->pitch;
-        auto* to = static_cast<Uint8*>(dst->pixels) + ty * dst->pitch;
-        for (int sx = 0; sx < rgba->w; ++sx) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                           sy * argb->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + ty * dst->pitch);
+        for (int sx = 0; sx < argb->w; ++sx) {
             const int tx = x + sx;
             if (tx < 0 || tx >= dst->w) continue;
-            const float sa = static_cast<float>(from[sx * 4 + 3]) / 255.0f;
+            const Uint32 s = from[sx];
+            const float sa = static_cast<float>(s >> 24) / 255.0f;
             if (sa <= 0) continue;
-            Uint8* d = to + tx * 4;
-            const float da = static_cast<float>(d[3]) / 255.0f;
-            const float outA = sa + da * (1 - sa);
-            for (int c = 0; c < 3; ++c) {
-                float s = static_cast<float>(from[sx * 4 + c]) / 255.0f;
-                if (tint != nullptr) s *= c == 0 ? tint->r : c == 1 ? tint->g : tint->b;
-                const float dc = static_cast<float>(d[c]) / 255.0f;
-                d[c] =
-                    static_cast<Uint8>(std::lround((s * sa + dc * da * (1 - sa)) / outA * 255.0f));
+            const Uint32 d = to[tx];
+            // Onto a clear pixel (most of them): the source as it is.
+            if ((d >> 24) == 0 && tint == nullptr) {
+                to[tx] = s;
+                continue;
             }
-            d[3] = static_cast<Uint8>(std::lround(outA * 255.0f));
+            const float da = static_cast<float>(d >> 24) / 255.0f;
+            const float outA = sa + da * (1 - sa);
+            Uint32 blended = static_cast<Uint32>(outA * 255.0f + 0.5f) << 24;
+            for (int c = 0; c < 3; ++c) {
+                const int shift = 16 - 8 * c;  // red, green, blue
+                const float sc = static_cast<float>((s >> shift) & 0xFF) / 255.0f *
+                                 factor[static_cast<std::size_t>(c)];
+                const float dc = static_cast<float>((d >> shift) & 0xFF) / 255.0f;
+                // Rounded by adding a half: lround for every channel costs more than the blend.
+                blended |=
+                    static_cast<Uint32>((sc * sa + dc * da * (1 - sa)) / outA * 255.0f + 0.5f)
+                    << shift;
+            }
+            to[tx] = blended;
         }
     }
     SDL_UnlockSurface(dst);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
 }
 
 }  // namespace
@@ -83,8 +98,9 @@ void TextRenderer::TextureDeleter::operator()(SDL_Texture* texture) const {
     if (texture != nullptr) SDL_DestroyTexture(texture);
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* target, FontSet& fontSet, ArtLibrary& artLibrary)
-    : renderer(target), fonts(fontSet), art(artLibrary) {}
+TextRenderer::TextRenderer(SDL_Renderer* target, std::uint32_t pixelFormat, FontSet& fontSet,
+                           ArtLibrary& artLibrary)
+    : renderer(target), format(pixelFormat), fonts(fontSet), art(artLibrary) {}
 
 TextRenderer::~TextRenderer() = default;
 
@@ -142,8 +158,8 @@ SDL_Surface* TextRenderer::Compose(const std::vector<TextLine>& lines, int fontP
     }
     const int surfaceWidth = static_cast<int>(std::ceil(widest)) + 2;
     const int surfaceHeight = std::max(1, lineHeight * static_cast<int>(lines.size()));
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, surfaceWidth, surfaceHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, surfaceWidth, surfaceHeight, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     if (out == nullptr) return nullptr;
     SDL_FillRect(out, nullptr, 0);
     const int ascent = TTF_FontAscent(regular);
@@ -157,7 +173,7 @@ SDL_Surface* TextRenderer::Compose(const std::vector<TextLine>& lines, int fontP
                 const int side =
                     std::max(1, static_cast<int>(static_cast<float>(fontPixels) * 0.95f));
                 SDL_Surface* scaled =
-                    SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+                    SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
                 if (icon != nullptr && scaled != nullptr) {
                     SDL_SetSurfaceBlendMode(icon, SDL_BLENDMODE_NONE);
                     SDL_BlitScaled(icon, nullptr, scaled, nullptr);
@@ -202,9 +218,8 @@ SDL_Surface* TextRenderer::Compose(const std::vector<TextLine>& lines, int fontP
     return out;
 }
 
-void TextRenderer::Draw(const std::string& richText, engine::Color color, float alpha,
-                        PixelRect box, double angle, float squeezeX, float canvasScale) {
-    if (richText.empty() || alpha <= 0) return;
+TextRenderer::Cached* TextRenderer::Written(const std::string& richText, engine::Color color,
+                                            PixelRect box, float canvasScale) {
     const Key key{richText, Pack(color), static_cast<int>(std::lround(box.w)),
                   static_cast<int>(std::lround(box.h))};
     auto found = cache.find(key);
@@ -213,26 +228,56 @@ void TextRenderer::Draw(const std::string& richText, engine::Color color, float 
             RichTextLayout::Parse(richText, {color.r, color.g, color.b, 1});
         const int size = FitFontSize(lines, box.w, box.h, canvasScale);
         SDL_Surface* surface = Compose(lines, size, canvasScale);
-        if (surface == nullptr) return;
+        if (surface == nullptr) return nullptr;
+        SDL_Surface* converted = surface;
+        if (surface->format->format != format) {
+            converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+            SDL_FreeSurface(surface);
+            if (converted == nullptr) return nullptr;
+        }
         Cached entry;
-        entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
-        entry.width = surface->w;
-        entry.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (!entry.texture) return;
+        entry.texture.reset(SDL_CreateTextureFromSurface(renderer, converted));
+        entry.width = converted->w;
+        entry.height = converted->h;
+        SDL_FreeSurface(converted);
+        if (!entry.texture) return nullptr;
         SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
         found = cache.emplace(key, std::move(entry)).first;
     }
-    Cached& entry = found->second;
-    entry.lastUsed = frame;
+    found->second.lastUsed = frame;
+    return &found->second;
+}
+
+SDL_Rect TextRenderer::Target(const Cached& entry, PixelRect box, float squeezeX,
+                              engine::Node::TextAlignment alignment) {
     const float w = static_cast<float>(entry.width) * squeezeX;
     const float h = static_cast<float>(entry.height);
-    const SDL_FRect target{box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
-    SDL_SetTextureAlphaMod(
-        entry.texture.get(),
-        static_cast<Uint8>(std::lround(std::clamp(alpha * color.a, 0.0f, 1.0f) * 255.0f)));
-    SDL_RenderCopyExF(renderer, entry.texture.get(), nullptr, &target, angle, nullptr,
-                      SDL_FLIP_NONE);
+    float x = box.x + (box.w - w) * 0.5f;
+    if (alignment == engine::Node::TextAlignment::Left) x = box.x;
+    if (alignment == engine::Node::TextAlignment::Right) x = box.x + box.w - w;
+    // Whole pixels: the text is drawn at the size it was written, unstretched.
+    return {static_cast<int>(std::lround(x)),
+            static_cast<int>(std::lround(box.y + (box.h - h) * 0.5f)),
+            static_cast<int>(std::lround(w)), entry.height};
+}
+
+SDL_Rect TextRenderer::Extent(const std::string& richText, engine::Color color, PixelRect box,
+                              float squeezeX, float canvasScale,
+                              engine::Node::TextAlignment alignment) {
+    const Cached* entry = richText.empty() ? nullptr : Written(richText, color, box, canvasScale);
+    return entry != nullptr ? Target(*entry, box, squeezeX, alignment) : SDL_Rect{0, 0, 0, 0};
+}
+
+void TextRenderer::Draw(const std::string& richText, engine::Color color, std::uint8_t alpha,
+                        PixelRect box, double angle, float squeezeX, float canvasScale,
+                        engine::Node::TextAlignment alignment) {
+    if (richText.empty() || alpha == 0) return;
+    Cached* entry = Written(richText, color, box, canvasScale);
+    if (entry == nullptr) return;
+    const SDL_Rect target = Target(*entry, box, squeezeX, alignment);
+    SDL_SetTextureAlphaMod(entry->texture.get(), alpha);
+    SDL_RenderCopyEx(renderer, entry->texture.get(), nullptr, &target, angle, nullptr,
+                     SDL_FLIP_NONE);
 }
 
 void TextRenderer::EndFrame() {

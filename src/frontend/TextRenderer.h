@@ -7,10 +7,12 @@
 #include <tuple>
 
 #include "engine/Color.h"
+#include "engine/Node.h"
 #include "frontend/FontSet.h"
 #include "frontend/Letterbox.h"
 #include "frontend/RichTextLayout.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -24,20 +26,27 @@ class ArtLibrary;
 // centred. Rendered texts are kept as textures while they stay on screen.
 class TextRenderer {
 public:
-    TextRenderer(SDL_Renderer* renderer, FontSet& fonts, ArtLibrary& art);
+    // Texts are kept as textures of pixelFormat, so drawing one converts nothing.
+    TextRenderer(SDL_Renderer* renderer, std::uint32_t pixelFormat, FontSet& fonts,
+                 ArtLibrary& art);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     // box is in window pixels; a box with no size gets a default line height.
-    // angle turns the text clockwise on screen (degrees), squeezeX narrows it.
-    void Draw(const std::string& richText, engine::Color color, float alpha, PixelRect box,
-              double angle, float squeezeX, float canvasScale);
-    // Forgets texts that have not been drawn for a while.
+    // alpha already holds the colour's; angle turns the text clockwise on
+    // screen (degrees), squeezeX narrows it.
+    void Draw(const std::string& richText, engine::Color color, std::uint8_t alpha, PixelRect box,
+              double angle, float squeezeX, float canvasScale,
+              engine::Node::TextAlignment alignment = engine::Node::TextAlignment::Centre);
+    // Where Draw would put the text (before any turn), writing it if it is new.
+    SDL_Rect Extent(const std::string& richText, engine::Color color, PixelRect box, float squeezeX,
+                    float canvasScale, engine::Node::TextAlignment alignment);
+    // Forgets texts that have not been drawn (or measured) for a while.
     void EndFrame();
     std::size_t CachedCount() const { return cache.size(); }
 
-    // The laid-out text as a picture (caller frees), at a pixel font size.
+    // The laid-out text as an ARGB8888 picture (caller frees), at a pixel font size.
     SDL_Surface* Compose(const std::vector<TextLine>& lines, int fontPixels, float canvasScale);
     // The font size at which the lines fit the box.
     int FitFontSize(const std::vector<TextLine>& lines, float boxWidth, float boxHeight,
@@ -55,11 +64,17 @@ private:
     };
     using Key = std::tuple<std::string, std::uint32_t, int, int>;
 
+    // The text written for its box, kept; null when it cannot be written.
+    Cached* Written(const std::string& richText, engine::Color color, PixelRect box,
+                    float canvasScale);
+    static SDL_Rect Target(const Cached& entry, PixelRect box, float squeezeX,
+                           engine::Node::TextAlignment alignment);
     float LineWidth(const TextLine& line, int fontPixels, float canvasScale);
     float RunWidth(const TextRun& run, int fontPixels, float canvasScale);
     TTF_Font* FontFor(const TextRun& run, int fontPixels);
 
     SDL_Renderer* renderer;
+    std::uint32_t format;
     FontSet& fonts;
     ArtLibrary& art;
     std::map<Key, Cached> cache;

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "table/chips/ChipTableBuilder.h"
+#include "table/controls/ButtonLabel.h"
 #include "table/controls/TableControlsBuilder.h"
 #include "table/labels/ResultDisplayBuilder.h"
 #include "table/paytables/PayTablesBuilder.h"
@@ -39,7 +40,7 @@ engine::Node& AddButton(engine::Node& parent, std::string_view name, std::string
     button.SetSize(ButtonWidth, ButtonHeight);
     button.SetImage("button_" + std::string(name));
     button.SetInteractable(true);
-    button.SetText(std::move(label));
+    ButtonLabel::Add(button, std::move(label));
     return button;
 }
 }  // namespace

@@ -10,7 +10,9 @@
 #include "cards/CardCombinationData.h"
 #include "cards/CardNotation.h"
 #include "tools/FortuneBonusCensus.h"
+#include "tools/PrintableText.h"
 #include "tools/SettleCommand.h"
+#include "tools/ValueOption.h"
 
 namespace paigow::tools {
 
@@ -30,6 +32,10 @@ bool WantsHelp(std::span<const std::string> args) {
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") return true;
     return false;
+}
+
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 std::string Percent(double share) {
@@ -91,7 +97,7 @@ int RulesTool::Run(std::span<const std::string> args, Streams streams) {
         }
         return command.run(rest, streams);
     }
-    streams.err << "paigow-rules: unknown command '" << args[0] << "'\n";
+    streams.err << "paigow-rules: unknown command '" << PrintableText::Escape(args[0]) << "'\n";
     WriteUsage(streams.err);
     return 2;
 }
@@ -132,32 +138,47 @@ std::string RulesTool::EvalLine(std::string_view line, bool& ok) {
     return out.str();
 }
 
-int RulesTool::Eval(std::span<const std::string> args, Streams& streams) {
-    if (!args.empty()) {
-        streams.err << "paigow-rules eval: unexpected argument '" << args[0] << "'\n";
-        return 2;
-    }
+int RulesTool::AnswerLines(Streams& streams, const LineAnswer& answer) {
+    constexpr std::string_view errorMark = "error\t";
     bool anyFailed = false;
     std::string line;
     while (std::getline(streams.in, line)) {
+        if (IsBlank(line)) continue;
         bool ok = false;
-        streams.out << EvalLine(line, ok) << '\n';
+        const std::string answered = answer(line, ok);
+        if (ok) {
+            streams.out << answered << '\n';
+        } else {
+            const std::string_view reason = std::string_view(answered).substr(errorMark.size());
+            streams.out << errorMark << PrintableText::Escape(reason) << '\n';
+        }
         anyFailed = anyFailed || !ok;
     }
     streams.out.flush();
     return anyFailed ? 1 : 0;
 }
 
+int RulesTool::Eval(std::span<const std::string> args, Streams& streams) {
+    if (!args.empty()) {
+        streams.err << "paigow-rules eval: unexpected argument '" << PrintableText::Escape(args[0])
+                    << "'\n";
+        return 2;
+    }
+    return AnswerLines(streams, EvalLine);
+}
+
 int RulesTool::Census(std::span<const std::string> args, Streams& streams) {
     unsigned threads = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view value;
-        if (args[i] == "--threads" && i + 1 < args.size()) {
-            value = args[++i];
-        } else if (args[i].starts_with("--threads=")) {
-            value = std::string_view(args[i]).substr(10);
-        } else {
-            streams.err << "paigow-rules census: unexpected argument '" << args[i] << "'\n";
+        const ValueOption::Found found = ValueOption::Read(args, i, "--threads", value);
+        if (found == ValueOption::Found::NoValue) {
+            streams.err << "paigow-rules census: " << ValueOption::NeedsValue("--threads") << '\n';
+            return 2;
+        }
+        if (found == ValueOption::Found::Other) {
+            streams.err << "paigow-rules census: unexpected argument '"
+                        << PrintableText::Escape(args[i]) << "'\n";
             return 2;
         }
         unsigned parsed = 0;
@@ -166,7 +187,7 @@ int RulesTool::Census(std::span<const std::string> args, Streams& streams) {
         if (failure != std::errc{} || end != value.data() + value.size() || parsed == 0 ||
             parsed > MaxThreads) {
             streams.err << "paigow-rules census: --threads takes a number from 1 to " << MaxThreads
-                        << ", not '" << value << "'\n";
+                        << ", not '" << PrintableText::Escape(value) << "'\n";
             return 2;
         }
         threads = parsed;

@@ -29,6 +29,12 @@ public:
     // reason. ok tells which.
     static std::string EvalLine(std::string_view line, bool& ok);
 
+    // Writes one answer line for each line of standard input that is not blank; the exit
+    // status is 1 when any answer was an error. An error's reason is written with its
+    // unprintable bytes escaped.
+    using LineAnswer = std::function<std::string(std::string_view line, bool& ok)>;
+    static int AnswerLines(Streams& streams, const LineAnswer& answer);
+
 private:
     using Handler = std::function<int(std::span<const std::string> args, Streams& streams)>;
     struct Command {

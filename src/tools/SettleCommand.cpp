@@ -1,6 +1,5 @@
 #include "tools/SettleCommand.h"
 
-#include <istream>
 #include <optional>
 #include <ostream>
 
@@ -8,6 +7,8 @@
 #include "cards/CardCombinationData.h"
 #include "cards/CardNotation.h"
 #include "rules/Settlement.h"
+#include "tools/PrintableText.h"
+#include "tools/ValueOption.h"
 
 namespace paigow::tools {
 
@@ -24,19 +25,6 @@ struct Options {
     rules::PaiGowPlayMode table = rules::PaiGowPlayMode::Regular;
     int banker = rules::Settlement::BankerAtDealer;
 };
-
-// The value of "--name value" or "--name=value" at args[i], moving i past it.
-std::optional<std::string_view> OptionValue(std::span<const std::string> args, std::size_t& i,
-                                            std::string_view name) {
-    const std::string_view arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) return std::nullopt;
-        return std::string_view(args[++i]);
-    }
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
-        return arg.substr(name.size() + 1);
-    return std::nullopt;
-}
 
 // Parses one half of a set hand; fills error naming the half when it is wrong.
 std::optional<CardList> ParseHalf(std::string_view text, std::size_t expected,
@@ -98,42 +86,43 @@ std::string SettleCommand::SettleLine(std::string_view line, rules::PaiGowPlayMo
 
 int SettleCommand::Run(std::span<const std::string> args, RulesTool::Streams& streams) {
     Options options;
+    const auto refuse = [&streams](const std::string& why) {
+        streams.err << "paigow-rules settle: " << why << '\n';
+        return 2;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (const auto table = OptionValue(args, i, "--table")) {
-            if (*table == "regular") {
+        std::string_view value;
+        if (const auto table = ValueOption::Read(args, i, "--table", value);
+            table != ValueOption::Found::Other) {
+            if (table == ValueOption::Found::NoValue)
+                return refuse(ValueOption::NeedsValue("--table"));
+            if (value == "regular") {
                 options.table = rules::PaiGowPlayMode::Regular;
-            } else if (*table == "faceup") {
+            } else if (value == "faceup") {
                 options.table = rules::PaiGowPlayMode::FaceUp;
             } else {
-                streams.err << "paigow-rules settle: --table takes regular or faceup, not '"
-                            << *table << "'\n";
-                return 2;
+                return refuse("--table takes regular or faceup, not '" +
+                              PrintableText::Escape(value) + "'");
             }
-        } else if (const auto banker = OptionValue(args, i, "--banker")) {
-            if (*banker == "dealer") {
+        } else if (const auto banker = ValueOption::Read(args, i, "--banker", value);
+                   banker != ValueOption::Found::Other) {
+            if (banker == ValueOption::Found::NoValue)
+                return refuse(ValueOption::NeedsValue("--banker"));
+            if (value == "dealer") {
                 options.banker = rules::Settlement::BankerAtDealer;
-            } else if (*banker == "player") {
+            } else if (value == "player") {
                 options.banker = rules::Settlement::BankerAtPlayer;
             } else {
-                streams.err << "paigow-rules settle: --banker takes dealer or player, not '"
-                            << *banker << "'\n";
-                return 2;
+                return refuse("--banker takes dealer or player, not '" +
+                              PrintableText::Escape(value) + "'");
             }
         } else {
-            streams.err << "paigow-rules settle: unexpected argument '" << args[i] << "'\n";
-            return 2;
+            return refuse("unexpected argument '" + PrintableText::Escape(args[i]) + "'");
         }
     }
-
-    bool anyFailed = false;
-    std::string line;
-    while (std::getline(streams.in, line)) {
-        bool ok = false;
-        streams.out << SettleLine(line, options.table, options.banker, ok) << '\n';
-        anyFailed = anyFailed || !ok;
-    }
-    streams.out.flush();
-    return anyFailed ? 1 : 0;
+    return RulesTool::AnswerLines(streams, [&options](std::string_view line, bool& ok) {
+        return SettleLine(line, options.table, options.banker, ok);
+    });
 }
 
 }  // namespace paigow::tools

@@ -137,5 +137,31 @@ TEST_F(DesktopInputTest, KeysFocusAndMinimising) {
     EXPECT_TRUE(driver.GetApp().LifecycleEvents().HasQuit());
 }
 
+TEST_F(DesktopInputTest, WhereTheWindowIsSetsThePaceAndAnUncoveredWindowIsDrawnAgain) {
+    using Place = FramePacer::Window;
+    // In front until told otherwise: without a window manager no focus ever comes.
+    EXPECT_EQ(input->WindowState(), Place::InFront);
+    EXPECT_FALSE(input->TakeExposed());
+    const struct {
+        Uint8 event;
+        Place after;
+        bool drawAgain;
+    } steps[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, Place::Behind, false},
+        {SDL_WINDOWEVENT_EXPOSED, Place::Behind, true},
+        {SDL_WINDOWEVENT_MINIMIZED, Place::Minimised, false},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, Place::Minimised, false},
+        {SDL_WINDOWEVENT_RESTORED, Place::InFront, true},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, Place::InFront, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.event));
+        Send(Window(step.event));
+        EXPECT_EQ(input->WindowState(), step.after);
+        EXPECT_EQ(input->TakeExposed(), step.drawAgain);
+        EXPECT_FALSE(input->TakeExposed()) << "asked once, the question clears";
+    }
+}
+
 }  // namespace
 }  // namespace paigow::frontend

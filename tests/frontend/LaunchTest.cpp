@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
+#include "engine/ScratchDirectory.h"
 #include "frontend/DataDirectory.h"
+#include "frontend/DesktopGame.h"
 #include "frontend/LaunchOptions.h"
 #include "frontend/Letterbox.h"
 
@@ -46,6 +50,19 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
         EXPECT_NE(CommandLine::Parse(line).error, "");
     }
     EXPECT_NE(CommandLine::Usage().find("--screenshot"), std::string::npos);
+}
+
+TEST(LaunchTest, AScriptThatIsAFolderIsRefusedBeforeTheGameStarts) {
+    testsupport::ScratchDirectory scratch;
+    auto log = std::make_shared<engine::CapturingLogSink>();
+    LaunchOptions options;
+    options.dataDir = scratch / "save";
+    options.script = scratch.Path();
+    options.screenshot = scratch / "shot.png";
+    DesktopGame game(options, log);
+    EXPECT_EQ(game.Run(), 1);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "is a folder, not a file"));
+    EXPECT_FALSE(std::filesystem::exists(*options.screenshot));
 }
 
 TEST(DataDirectoryTest, FollowsTheDesktopRules) {

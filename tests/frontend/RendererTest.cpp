@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,12 +52,19 @@ protected:
         engine::Log& log = driver->GetContext().GetLog();
         display = Display::Offscreen(width, height, log);
         fonts = std::make_unique<FontSet>(log);
-        art = std::make_unique<ArtLibrary>(display->Renderer(), *fonts, log);
-        text = std::make_unique<TextRenderer>(display->Renderer(), *fonts, *art);
-        renderer = std::make_unique<NodeRenderer>(display->Renderer(), *art, *text);
+        art = std::make_unique<ArtLibrary>(*fonts, log);
+        text = std::make_unique<TextRenderer>(display->Renderer(), display->PixelFormat(), *fonts,
+                                              *art);
+        renderer = std::make_unique<NodeRenderer>(display->Renderer(), display->PixelFormat(), *art,
+                                                  *text);
         driver->RegisterScene("Demo",
                               [&](engine::Scene& scene) { build(scene.CreateRoot("Canvas")); });
         driver->LoadScene("Demo");
+        // The first frame stretches the art as it goes; from the second on,
+        // every picture is drawn from its copy at the size shown.
+        renderer->Render(driver->Scenes(), width, height);
+        firstFrame = std::make_unique<Picture>(display->ReadPixels());
+        renderer->Invalidate();
         renderer->Render(driver->Scenes(), width, height);
         return Picture(display->ReadPixels());
     }
@@ -82,6 +91,7 @@ protected:
     std::unique_ptr<ArtLibrary> art;
     std::unique_ptr<TextRenderer> text;
     std::unique_ptr<NodeRenderer> renderer;
+    std::unique_ptr<Picture> firstFrame;
 };
 
 TEST_F(RendererTest, LaterSiblingsAndChildrenDrawOverAndHiddenNodesNotAtAll) {
@@ -178,6 +188,129 @@ TEST_F(RendererTest, TextIsDrawnInItsColourInsideItsBox) {
     EXPECT_GT(p.ShareIn(box, 0, Black), 0.3f);
 }
 
+TEST_F(RendererTest, APictureKeptAtItsScreenSizeLooksAsTheStretchedArtDoes) {
+    // Plain, nine-slice, tinted, faded and flipped pictures, each drawn at a
+    // size of its own; the first frame stretches the art, the second draws
+    // the copies made for these sizes.
+    const Picture kept = Draw([](engine::Node& canvas) {
+        Square(canvas, "Chip", -700, 200, 120, 120, engine::Color::White(), "chip_5000");
+        Square(canvas, "Card", -450, 200, 100, 140, engine::Color::White(), "card_12");
+        Square(canvas, "Button", -100, 200, 300, 90, engine::Color::White(), "button_deal");
+        Square(canvas, "Panel", 300, 200, 380, 200, {0.04f, 0.2f, 0.12f, 0.86f}, "panel");
+        Square(canvas, "Mirrored", 700, 200, 100, 140, engine::Color::White(), "card_40")
+            .SetLocalScale({-1, 1, 1});
+        engine::Node& faded = canvas.AddChild("Faded");
+        faded.SetAlpha(0.4f);
+        Square(faded, "Spot", -500, -200, 150, 150, engine::Color::White(), "spot");
+        Square(canvas, "Tinted", 0, -200, 200, 120, {1, 0.4f, 0.4f, 1}, "button");
+        // Clear borders cut off, and edges that fade out.
+        Square(canvas, "Arrow", 350, -200, 200, 200, engine::Color::White(), "tutorial_arrow");
+        Square(canvas, "Glow", 700, -200, 150, 210, engine::Color::White(), "card_highlight");
+    });
+    // Over every pixel something was drawn on.
+    int drawnOn = 0;
+    int far = 0;
+    double difference = 0;
+    for (int y = 0; y < kept.Height(); ++y) {
+        for (int x = 0; x < kept.Width(); ++x) {
+            const engine::Color a = kept.At(x, y);
+            const engine::Color b = firstFrame->At(x, y);
+            if (Black(a) && Black(b)) continue;
+            const float d =
+                std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+            ++drawnOn;
+            difference += static_cast<double>(d);
+            far += d > 0.25f;
+        }
+    }
+    ASSERT_GT(drawnOn, 10000);
+    EXPECT_LT(difference / drawnOn, 0.016);
+    EXPECT_LT(static_cast<double>(far) / drawnOn, 0.01);
+    EXPECT_GT(renderer->DrawnLastFrame(), 6);
+}
+
+TEST_F(RendererTest, AFrameThatShowsNothingNewIsNotDrawnAgain) {
+    Draw([](engine::Node& canvas) { Square(canvas, "Mover", 0, 0, 100, 100, kRed); });
+    EXPECT_FALSE(renderer->Render(driver->Scenes(), 780, 360));
+    driver->Get("Mover").SetLocalPosition({200, 0, 0});
+    EXPECT_TRUE(renderer->Render(driver->Scenes(), 780, 360));
+    EXPECT_FALSE(renderer->Render(driver->Scenes(), 780, 360));
+    driver->Get("Mover").SetColor(kBlue);
+    EXPECT_TRUE(renderer->Render(driver->Scenes(), 780, 360));
+    // Uncovered, the window needs its picture again.
+    renderer->Invalidate();
+    EXPECT_TRUE(renderer->Render(driver->Scenes(), 780, 360));
+    const Picture p(display->ReadPixels());
+    EXPECT_GT(p.ShareIn(Around(200, 0, 30), 0, Blue), 0.95f);
+    EXPECT_GT(p.ShareIn(Around(0, 0, 30), 0, Black), 0.95f);
+}
+
+TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheWholeFramesPicture) {
+    Draw([](engine::Node& canvas) {
+        Square(canvas, "Card", -300, 0, 100, 140, engine::Color::White(), "card_12");
+        Square(canvas, "Chip", -260, 40, 84, 84, engine::Color::White(), "chip_1000");
+        Square(canvas, "Panel", 300, 100, 380, 200, {0.04f, 0.2f, 0.12f, 0.86f}, "panel");
+        engine::Node& label = canvas.AddChild("Label");
+        label.SetLocalPosition({300, 100, 0});
+        label.SetSize(300, 60);
+        label.SetText("YOU WIN");
+        Square(canvas, "Far", 800, -350, 60, 60, kBlue);
+    });
+    // A chip flies over the card, the label's words change, a corner fades.
+    const std::vector<std::function<void()>> changes{
+        [&] {
+            driver->Get("Chip").SetLocalPosition({-200, 60, 0});
+        },
+        [&] {
+            driver->Get("Chip").SetLocalPosition({-100, 80, 0});
+        },
+        [&] { driver->Get("Label").SetText("PUSH"); },
+        [&] { driver->Get("Far").SetAlpha(0.5f); },
+        [&] { driver->Get("Card").SetActive(false); },
+    };
+    for (const auto& change : changes) {
+        change();
+        ASSERT_TRUE(renderer->Render(driver->Scenes(), 780, 360));
+        EXPECT_LT(renderer->RedrawnShareLastFrame(), 0.5f);
+    }
+    const Picture pieced(display->ReadPixels());
+    renderer->Invalidate();
+    ASSERT_TRUE(renderer->Render(driver->Scenes(), 780, 360));
+    EXPECT_FLOAT_EQ(renderer->RedrawnShareLastFrame(), 1.0f);
+    const Picture whole(display->ReadPixels());
+    int differing = 0;
+    for (int y = 0; y < whole.Height(); ++y) {
+        for (int x = 0; x < whole.Width(); ++x)
+            differing += Picture::Near(pieced.At(x, y), whole.At(x, y), 0.02f) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RendererTest, ATextWrittenFromTheLeftStartsAtItsBoxsEdge) {
+    using Alignment = engine::Node::TextAlignment;
+    const struct {
+        Alignment alignment;
+        float inkFrom;
+        float inkTo;
+    } cases[] = {{Alignment::Left, -400, -250},
+                 {Alignment::Centre, -100, 100},
+                 {Alignment::Right, 250, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        const Picture p = Draw([&](engine::Node& canvas) {
+            engine::Node& label = canvas.AddChild("Label");
+            label.SetSize(800, 60);
+            label.SetText("$5");
+            label.SetColor(kRed);
+            label.SetTextAlignment(c.alignment);
+        });
+        EXPECT_GT(p.CountIn({c.inkFrom, -30, c.inkTo, 30}, Red), 20);
+        EXPECT_EQ(
+            p.CountIn({-400, -30, c.inkFrom, 30}, Red) + p.CountIn({c.inkTo, -30, 400, 30}, Red),
+            0);
+    }
+}
+
 TEST_F(RendererTest, EveryPictureTheTableNamesIsDrawnAndOthersFallBackToAPanel) {
     Draw([](engine::Node&) {});
     for (const char* name : {"card_0",
@@ -203,6 +336,7 @@ TEST_F(RendererTest, EveryPictureTheTableNamesIsDrawnAndOthersFallBackToAPanel) 
                              "frame",
                              "hand_frame",
                              "panel",
+                             "shade",
                              "white",
                              "black",
                              "banker_chip",
@@ -233,7 +367,7 @@ TEST_F(RendererTest, EveryPictureTheTableNamesIsDrawnAndOthersFallBackToAPanel) 
         bool nineSlice = false;
         EXPECT_EQ(art->Paint(name, nineSlice), nullptr) << name;
     }
-    ASSERT_NE(art->Get("mystery"), nullptr);
+    EXPECT_EQ(art->Get("mystery").key, "panel");
     art->Get("mystery");
     int warnings = 0;
     for (const auto& line : driver->LogLines())

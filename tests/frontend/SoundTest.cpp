@@ -134,5 +134,30 @@ TEST_F(SdlAudioTest, AShortSoundEndsAndAnUnknownCueIsReportedOnce) {
     EXPECT_EQ(reports, 1);
 }
 
+TEST_F(SdlAudioTest, MusicMadeInTheBackgroundStartsOnceMadeUnlessStoppedMeanwhile) {
+    audio->PrepareInBackground();
+    audio->Play(AudioNames::SND_GAME_LOOP_BASE, AudioNames::MusicCategory, true);
+    audio->Play(AudioNames::SND_GAME_LOOP_MACAU, AudioNames::MusicCategory, true);
+    audio->Stop(AudioNames::SND_GAME_LOOP_MACAU);
+    // A short sound cannot wait for the worker.
+    audio->Play(AudioNames::SND_BUTTON1, AudioNames::SfxCategory, false);
+    EXPECT_TRUE(audio->IsPlaying(AudioNames::SND_BUTTON1));
+    EXPECT_TRUE(audio->IsPlaying(AudioNames::SND_GAME_LOOP_BASE));
+    EXPECT_FALSE(audio->IsPlaying(AudioNames::SND_GAME_LOOP_MACAU));
+
+    for (int i = 0; i < 6000; ++i) {
+        audio->Collect();
+        if (audio->IsMade(AudioNames::SND_GAME_LOOP_BASE) &&
+            audio->IsMade(AudioNames::SND_GAME_LOOP_MACAU))
+            break;
+        SDL_Delay(10);
+    }
+    ASSERT_TRUE(audio->IsMade(AudioNames::SND_GAME_LOOP_MACAU));
+    EXPECT_TRUE(audio->IsPlaying(AudioNames::SND_GAME_LOOP_BASE));
+    EXPECT_FALSE(audio->IsPlaying(AudioNames::SND_GAME_LOOP_MACAU));
+    audio->StopCategory(AudioNames::MusicCategory);
+    EXPECT_FALSE(audio->IsPlaying(AudioNames::SND_GAME_LOOP_BASE));
+}
+
 }  // namespace
 }  // namespace paigow::frontend

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,12 +20,20 @@ namespace {
 
 using testsupport::Picture;
 
+struct Shot {
+    rules::PaiGowPlayMode table;
+    int width;
+    int height;
+};
+
 // The desktop game plays one round offscreen from a script, as a player would,
 // and its screenshots must show that round: the cards on the table where the
-// hands lie, the result in its colour, the balance after the payout.
-class TableRoundScreenshotTest : public ::testing::TestWithParam<rules::PaiGowPlayMode> {
+// hands lie, the result in its colour, the balance after the payout. In a
+// window wider than the canvas's shape, felt and nothing else fills the
+// window above and below the canvas.
+class TableRoundScreenshotTest : public ::testing::TestWithParam<Shot> {
 protected:
-    void PlayRound(rules::PaiGowPlayMode table) {
+    void PlayRound(const Shot& shot) {
         std::ofstream script(scratch / "round.script");
         script << "wait 0.5\n"
                   "tap Chip_1000\n"
@@ -49,14 +58,14 @@ protected:
                << (scratch / "paid.png").string() << "\n";
         script.close();
         LaunchOptions options;
-        options.table = table;
+        options.table = shot.table;
         options.speed = LaunchOptions::Speed::SuperFast;
         options.seed = 7;
         options.dataDir = scratch / "save";
         options.script = scratch / "round.script";
         options.screenshot = scratch / "end.png";
-        options.width = 975;
-        options.height = 450;
+        options.width = shot.width;
+        options.height = shot.height;
         game = std::make_unique<DesktopGame>(options, log);
         ASSERT_EQ(game->Run(), 0) << Lines();
     }
@@ -124,6 +133,24 @@ TEST_P(TableRoundScreenshotTest, ScreenshotsShowTheCardsTheResultAndTheNewBalanc
                   8)
             << result.Text();
 
+        // Felt past the canvas's top and foot, with no chip of the folded picker
+        // on it; only the thin gold print of the felt crosses it. (Betting, the
+        // picker's open band darkens the foot.)
+        const Letterbox frame(paid.Width(), paid.Height());
+        const int band = std::max(0, static_cast<int>(frame.Viewport().y) - 1);
+        const auto notFelt = [band](const Picture& shot, bool top) {
+            int count = 0;
+            for (int x = 0; x < shot.Width(); ++x) {
+                for (int y = 0; y < band; ++y)
+                    count += Picture::Felt(shot.At(x, top ? y : shot.Height() - 1 - y)) ? 0 : 1;
+            }
+            return count;
+        };
+        const int allowed = band * paid.Width() / 200;
+        for (const Picture* shot : {&betting, &dealt, &paid})
+            EXPECT_LE(notFelt(*shot, true), allowed);
+        for (const Picture* shot : {&dealt, &paid}) EXPECT_LE(notFelt(*shot, false), allowed);
+
         // The stake left the balance and the settlement changed it again; the
         // balance display shows a different amount after the payout.
         auto& globals = game->GetApp().GetContext().Service<save::GlobalsAccessor>();
@@ -143,12 +170,17 @@ TEST_P(TableRoundScreenshotTest, ScreenshotsShowTheCardsTheResultAndTheNewBalanc
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTables, TableRoundScreenshotTest,
-                         ::testing::Values(rules::PaiGowPlayMode::Regular,
-                                           rules::PaiGowPlayMode::FaceUp),
-                         [](const auto& tableParam) {
-                             return tableParam.param == rules::PaiGowPlayMode::Regular
-                                        ? std::string("Regular")
-                                        : std::string("FaceUp");
+                         ::testing::Values(Shot{rules::PaiGowPlayMode::Regular, 975, 450},
+                                           Shot{rules::PaiGowPlayMode::FaceUp, 975, 450},
+                                           Shot{rules::PaiGowPlayMode::Regular, 640, 360},
+                                           Shot{rules::PaiGowPlayMode::FaceUp, 640, 360}),
+                         [](const auto& shotParam) {
+                             const Shot& shot = shotParam.param;
+                             return std::string(shot.table == rules::PaiGowPlayMode::Regular
+                                                    ? "Regular"
+                                                    : "FaceUp") +
+                                    "_" + std::to_string(shot.width) + "x" +
+                                    std::to_string(shot.height);
                          });
 
 }  // namespace

@@ -45,21 +45,26 @@ TEST(RulesToolEval, ReportsMalformedLinesAndGoesOn) {
     const ToolRun run({"eval"},
                       "As Kd 9c\n"
                       "As Kd 9c 7h 5s 3d Zz\n"
+                      "\n"
                       "As Kd 9c 7h 5s 3d 2c\n"
+                      " \t \r\n"
                       "As Kd 9c 7h 5s As 2c\n"
                       "As Kd 9c 7h 5s 3d 2c 4h\n"
+                      "As Kd 9c 7h 5s 3d \x1b[2J\x7f\n"
                       "\n");
     EXPECT_EQ(run.status, 1);
     std::istringstream lines(run.out.str());
     std::vector<std::string> got;
     for (std::string line; std::getline(lines, line);) got.push_back(line);
-    ASSERT_EQ(got.size(), 6u);
-    EXPECT_EQ(got[0], "error\texpected 7 cards, got 3");
-    EXPECT_EQ(got[1], "error\tunknown card 'Zz'");
-    EXPECT_EQ(got[2], "AceHigh\t0\tKd\t9c\tKingHigh\tAceHigh\tKing High\tAce High\t0");
-    EXPECT_EQ(got[3], "error\tcard 'As' given twice");
-    EXPECT_EQ(got[4], "error\texpected 7 cards, got 8");
-    EXPECT_EQ(got[5], "error\texpected 7 cards, got 0");
+    // Blank lines are passed over; a control byte is written as its code.
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "error\texpected 7 cards, got 3",
+                       "error\tunknown card 'Zz'",
+                       "AceHigh\t0\tKd\t9c\tKingHigh\tAceHigh\tKing High\tAce High\t0",
+                       "error\tcard 'As' given twice",
+                       "error\texpected 7 cards, got 8",
+                       "error\tunknown card '\\x1b[2J\\x7f'",
+                   }));
 }
 
 TEST(RulesToolEval, AcceptsWindowsLineEndsAndExtraSpaces) {
@@ -89,7 +94,8 @@ TEST(RulesTool, ExplainsItselfAndRejectsBadUsage) {
         {{"census", "--threads", "0"}, "--threads takes a number from 1 to 1024, not '0'"},
         {{"census", "--threads=many"}, "not 'many'"},
         {{"census", "--threads", "4x"}, "not '4x'"},
-        {{"census", "--threads"}, "unexpected argument '--threads'"},
+        {{"census", "--threads"}, "--threads needs a value"},
+        {{"census", "--thr\x01"}, "unexpected argument '--thr\\x01'"},
         {{"census", "--fast"}, "unexpected argument '--fast'"},
     };
     for (const BadUsage& c : cases) {

@@ -90,7 +90,10 @@ TEST(RulesToolSettle, ReportsMalformedLinesAndGoesOn) {
                         "Kh Qd / As Ks 9c 7h 5s ; Ah Jd / Qs Qc 8d 6d 1c\n"
                         "Kh Qd / As Ks 9c 7h 5s ; Ah Kh / Qs Qc 8d 6d 2c\n"
                         "Qh Qd / Kh Kd 9s 7c 2h ; Ah Kc / Qs Qc 9d 7d 2c\r\n"
-                        "\n");
+                        "\n"
+                        "  \t\n"
+                        "Kh Qd / As Ks 9c 7h 5s ; Ah Jd / Qs Qc 8d 6d \x02"
+                        "c\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.Lines(), (std::vector<std::string>{
                                "error\texpected the player's set hand, ';' and the dealer's",
@@ -100,7 +103,7 @@ TEST(RulesToolSettle, ReportsMalformedLinesAndGoesOn) {
                                "error\tunknown card '1c'",
                                "error\tcard 'Kh' given twice",
                                "PlayerWin\tPlayerWin\tPlayerWin",
-                               "error\texpected the player's set hand, ';' and the dealer's",
+                               "error\tunknown card '\\x02c'",
                            }));
     EXPECT_EQ(run.err.str(), "");
 }
@@ -117,7 +120,9 @@ TEST(RulesToolSettle, ExplainsItselfAndRejectsBadOptions) {
     const BadUsage cases[] = {
         {{"--table", "up"}, "--table takes regular or faceup, not 'up'"},
         {{"--banker=nobody"}, "--banker takes dealer or player, not 'nobody'"},
-        {{"--table"}, "unexpected argument '--table'"},
+        {{"--table"}, "--table needs a value"},
+        {{"--banker"}, "--banker needs a value"},
+        {{"--table", "regular", "--banker"}, "--banker needs a value"},
         {{"extra"}, "unexpected argument 'extra'"},
     };
     for (const BadUsage& c : cases) {

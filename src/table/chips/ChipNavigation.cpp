@@ -226,7 +226,7 @@ engine::Sequence ChipNavigation::MovePage(shell::LerpEasing easing) {
     isMoving = true;
     const engine::Vector3 from = view->LocalPosition();
     const engine::Vector3 to{
-        static_cast<float>(shared<ChipNavigation>().index) * Unfolded.slideWidth, 0, from.z};
+        static_cast<float>(shared<ChipNavigation>().index) * unfolded.slideWidth, 0, from.z};
     const shell::LerpHelper::EachFrame eachFrame = [=, this](float t) {
         if (engine::Node* v = viewport.Get()) v->SetLocalPosition(from + (to - from) * t);
     };
@@ -243,7 +243,7 @@ void ChipNavigation::StartPageMove(shell::LerpEasing easing) {
 
 void ChipNavigation::ApplyLayout(float t) {
     unfoldProgress = t;
-    currentLayout = Layout::Lerp(Folded, Unfolded, t);
+    currentLayout = Layout::Lerp(folded, unfolded, t);
     if (engine::Node* view = scrollView.Get()) {
         view->SetLocalPosition(
             {currentLayout.scrollViewPosition.x, currentLayout.scrollViewPosition.y, 0});

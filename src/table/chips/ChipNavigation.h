@@ -36,8 +36,6 @@ public:
         float leftPadding;
         static Layout Lerp(const Layout& folded, const Layout& unfolded, float t);
     };
-    static constexpr Layout Folded{{500, 150}, {0, -449}, -525, 87.5f, 75};
-    static constexpr Layout Unfolded{{600, 150}, {0, -320}, -660, 110, 80};
 
     struct Shared {
         // The current slide, 0..2.
@@ -63,6 +61,9 @@ public:
     engine::NodeRef viewport;
     engine::NodeRef availableChipSet;
     engine::NodeRef backgroundMask;
+    // The two layouts of the picker, set by the builder.
+    Layout folded{};
+    Layout unfolded{};
 
     engine::Color disabledColor{0.33f, 0.33f, 0.33f, 1};
     // From the deal until the payout is over.
@@ -111,7 +112,7 @@ private:
     static void SetShown(const engine::NodeRef& part, bool shown);
 
     float unfoldProgress = 0;
-    Layout currentLayout = Folded;
+    Layout currentLayout{};
     engine::SequenceHandle foldSequence;
     engine::SequenceHandle arrowSequence;
     engine::SequenceHandle refreshSequence;

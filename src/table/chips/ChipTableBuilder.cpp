@@ -3,8 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/Color.h"
 #include "engine/Context.h"
 #include "engine/Node.h"
+#include "table/chips/AffordableChips.h"
 #include "table/chips/BetHolder.h"
 #include "table/chips/ChipContainerObject.h"
 #include "table/chips/ChipSelectionLogic.h"
@@ -16,8 +18,9 @@ namespace paigow::table {
 namespace {
 using Type = BetHolder::Type;
 
+// The rows of the unfolded and the folded picker.
 constexpr float ArrowY = -320;
-constexpr float LowerY = -449;
+constexpr float LowerY = -405;
 constexpr float ArrowX = 310;
 
 struct SpotLook {
@@ -25,12 +28,19 @@ struct SpotLook {
     std::string_view name;
     float x;
     const char* sprite;
+    // What the player calls the bet, written in the spot.
+    const char* title;
 };
 constexpr SpotArray<SpotLook> Spots{
-    {Type::Play, "BetHolder_Play", ChipTableBuilder::PlaySpotX, "spot_play"},
-    {Type::FortuneBonus, "BetHolder_FortuneBonus", ChipTableBuilder::SideSpotX, "spot_fortune"},
-    {Type::AceHighBonus, "BetHolder_AceHighBonus", ChipTableBuilder::SideSpotX, "spot_acehigh"},
+    {Type::Play, "BetHolder_Play", ChipTableBuilder::PlaySpotX, "spot_play", "PLAY"},
+    {Type::FortuneBonus, "BetHolder_FortuneBonus", ChipTableBuilder::SideSpotX, "spot_fortune",
+     "FORTUNE\nBONUS"},
+    {Type::AceHighBonus, "BetHolder_AceHighBonus", ChipTableBuilder::SideSpotX, "spot_acehigh",
+     "ACE-HIGH\nBONUS"},
 };
+constexpr engine::Color SpotTitleColor{1.0f, 0.92f, 0.62f, 0.9f};
+constexpr float SpotTitleWidth = 100;
+constexpr float SpotTitleLineHeight = 20;
 
 engine::Node& Area(engine::Node& parent, std::string name, float x, float y) {
     engine::Node& area = parent.AddChild(std::move(name));
@@ -61,6 +71,12 @@ engine::Node& BuildSpot(engine::Node& spots, const SpotLook& look) {
         button.SetSize(ChipTableBuilder::SpotSize, ChipTableBuilder::SpotSize);
         button.SetInteractable(true);
         holder.button = &button;
+
+        engine::Node& title = Area(spot, "SpotName", 0, ChipTableBuilder::NameY);
+        const bool twoLines = std::string_view(look.title).find('\n') != std::string_view::npos;
+        title.SetSize(SpotTitleWidth, SpotTitleLineHeight * (twoLines ? 2.0f : 1.0f));
+        title.SetText(std::string("<b>") + look.title + "</b>");
+        title.SetColor(SpotTitleColor);
 
         engine::Node& frame = Area(spot, "HolderRect", 0, ChipTableBuilder::LabelY);
         frame.SetImage("panel");
@@ -122,6 +138,7 @@ void ChipTableBuilder::Build(engine::Node& canvas) {
         logic.leftLowerArrow = Area(transitions, "LeftLowerArrowArea", -ArrowX, LowerY).Ref();
         logic.rightLowerArrow = Area(transitions, "RightLowerArrowArea", ArrowX, LowerY).Ref();
         BuildStacks(canvas, logic);
+        holder.AddBehaviour<AffordableChips>();
     });
 
     canvas.AddChild(X2Button::NodeName, [&](engine::Node& button) {

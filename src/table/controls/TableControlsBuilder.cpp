@@ -17,6 +17,22 @@ namespace paigow::table {
 namespace {
 constexpr float CanvasWidth = 1950;
 constexpr float CanvasHeight = 900;
+// Where the picker's row lies unfolded between rounds, and folded while a
+// round runs: low on the felt, its chips whole inside the canvas, so a window
+// of any shape shows them on the felt.
+constexpr float UnfoldedRowY = -320;
+constexpr float FoldedRowY = -405;
+constexpr ChipNavigation::Layout Folded{{500, 150}, {0, FoldedRowY}, -525, 87.5f, 75};
+constexpr ChipNavigation::Layout Unfolded{{600, 150}, {0, UnfoldedRowY}, -660, 110, 80};
+constexpr float MaskTop = -260;
+constexpr float MaskHeight = 740;
+// The balance: the chip icon, then the amount starting right after it.
+constexpr float MoneyX = -780;
+constexpr float MoneyY = 405;
+constexpr float MoneyIconX = -110;
+constexpr float MoneyIconSize = 48;
+constexpr float MoneyGap = 6;
+constexpr float MoneyTextWidth = 300;
 
 engine::Node& AddImage(engine::Node& parent, std::string name, std::string sprite, float x, float y,
                        float width, float height) {
@@ -47,11 +63,15 @@ void TableControlsBuilder::BuildPicker(engine::Node& canvas) {
 
     canvas.AddChild(ChipNavigationName, [&](engine::Node& holder) {
         auto& picker = holder.AddBehaviour<ChipNavigation>();
+        picker.folded = Folded;
+        picker.unfolded = Unfolded;
         picker.returnLayer = returnLayer.Ref();
         returnLayer.OnClick().Subscribe([&picker] { picker.OnReturnLayerPressed(); });
 
-        engine::Node& mask =
-            AddImage(holder, "ChipBackgroundMask", "chip_picker_mask", 0, -380, CanvasWidth, 240);
+        // From just above the unfolded row down past the canvas's foot, so it
+        // darkens the felt below the canvas in a window taller than 1950 x 900.
+        engine::Node& mask = AddImage(holder, "ChipBackgroundMask", "chip_picker_mask", 0,
+                                      MaskTop - MaskHeight / 2, CanvasWidth, MaskHeight);
         picker.backgroundMask = mask.Ref();
 
         engine::Node& scroll = holder.AddChild("ChipScrollView");
@@ -60,8 +80,10 @@ void TableControlsBuilder::BuildPicker(engine::Node& canvas) {
         picker.scrollView = scroll.Ref();
         picker.viewport = port.Ref();
         picker.availableChipSet = row.Ref();
-        engine::Node& left = AddImage(holder, LeftArrowName, "arrow_left", -180, -320, 60, 90);
-        engine::Node& right = AddImage(holder, RightArrowName, "arrow_right", 180, -320, 60, 90);
+        engine::Node& left =
+            AddImage(holder, LeftArrowName, "arrow_left", -180, UnfoldedRowY, 60, 90);
+        engine::Node& right =
+            AddImage(holder, RightArrowName, "arrow_right", 180, UnfoldedRowY, 60, 90);
         left.SetInteractable(true);
         right.SetInteractable(true);
         left.OnClick().Subscribe([&picker] { picker.OnArrowPressed(-1); });
@@ -84,10 +106,15 @@ void TableControlsBuilder::BuildDealButton(engine::Node& canvas) {
 
 void TableControlsBuilder::BuildMoneyText(engine::Node& canvas) {
     canvas.AddChild("MoneyDisplay", [](engine::Node& display) {
-        display.SetLocalPosition({-780, 405, 0});
-        AddImage(display, "MoneyChipIcon", "chip_icon", -110, 0, 48, 48);
+        display.SetLocalPosition({MoneyX, MoneyY, 0});
+        AddImage(display, "MoneyChipIcon", "chip_icon", MoneyIconX, 0, MoneyIconSize,
+                 MoneyIconSize);
         engine::Node& text = display.AddChild(MoneyTextName);
-        text.SetSize(220, 50);
+        // Written from the icon's edge, so a short amount sits by the icon too.
+        const float left = MoneyIconX + MoneyIconSize / 2 + MoneyGap;
+        text.SetLocalPosition({left + MoneyTextWidth / 2, 0, 0});
+        text.SetSize(MoneyTextWidth, 50);
+        text.SetTextAlignment(engine::Node::TextAlignment::Left);
         text.SetText("");
         display.AddBehaviour<MoneyTextUI>().moneyText = text.Ref();
     });
@@ -109,17 +136,22 @@ void TableControlsBuilder::BuildPlayerCount(engine::Node& canvas) {
 
 namespace {
 constexpr float LogoAlpha = 0.35f;
+// The table's name printed at the top of the felt, on the dealer's side,
+// above the dealer's results: no word of the round is ever written over it.
+constexpr float LogoY = 412;
+constexpr float LogoWidth = 250;
+constexpr float LogoHeight = 72;
 }  // namespace
 
 void TableControlsBuilder::BuildLogos(engine::Node& canvas) {
     canvas.AddChild("TableLogo", [](engine::Node& holder) {
-        holder.SetLocalPosition({0, 40, 0});
-        // A watermark in the felt: hands' names and the round's result are
-        // written over it and must read first.
+        holder.SetLocalPosition({0, LogoY, 0});
         holder.SetAlpha(LogoAlpha);
         auto& ambient = holder.AddBehaviour<AmbientHandler>();
-        ambient.logos.push_back(AddImage(holder, "TableLogoGreen", "logo_0", 0, 0, 420, 120).Ref());
-        ambient.logos.push_back(AddImage(holder, "TableLogoBlue", "logo_1", 0, 0, 420, 120).Ref());
+        ambient.logos.push_back(
+            AddImage(holder, "TableLogoGreen", "logo_0", 0, 0, LogoWidth, LogoHeight).Ref());
+        ambient.logos.push_back(
+            AddImage(holder, "TableLogoBlue", "logo_1", 0, 0, LogoWidth, LogoHeight).Ref());
     });
 }
 
@@ -127,9 +159,9 @@ void TableControlsBuilder::BuildScreenSetup(engine::Node& canvas) {
     // Where chips flying back to the picker are parented: the first stack of
     // the unfolded picker and of the folded one.
     engine::Node& upper = canvas.AddChild("UpperBackTransition");
-    upper.SetLocalPosition({-220, -320, 0});
+    upper.SetLocalPosition({-220, UnfoldedRowY, 0});
     engine::Node& lower = canvas.AddChild("LowerBackTransition");
-    lower.SetLocalPosition({-175, -449, 0});
+    lower.SetLocalPosition({-175, FoldedRowY, 0});
     canvas.AddChild("ParentObjectSetup", [&](engine::Node& setup) {
         auto& measure = setup.AddBehaviour<ParentObjectSetup>();
         measure.upperBackTransition = upper.Ref();

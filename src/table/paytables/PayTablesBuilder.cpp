@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "shell/StandardPopup.h"
+#include "table/controls/ButtonLabel.h"
 #include "table/paytables/JackpotInfoButton.h"
 #include "table/paytables/PayTableContent.h"
 #include "table/paytables/PaysTableBonus.h"
@@ -30,9 +31,9 @@ constexpr float TableY = 180;
 constexpr float TableWidth = 380;
 constexpr float TableHeight = 380;
 constexpr float SmallRowHeight = 29;
-constexpr float SmallAceHighRowHeight = 60;
-// The Ace-High names are long: their rows give the payouts less room.
-constexpr float SmallAceHighTextHeight = 36;
+// The Ace-High names are long: each row writes its name over its payout, and
+// the three fill the panel.
+constexpr float SmallAceHighRowHeight = 100;
 // The two buttons below it.
 constexpr float ButtonY = -55;
 constexpr float ButtonWidth = 170;
@@ -52,6 +53,7 @@ constexpr engine::Color RowHighlightColor = {1.0f, 0.84f, 0.2f, 1.0f};
 constexpr engine::Color PanelColor = FromBytes(10, 50, 30, 220);
 constexpr engine::Color DialogColor = FromBytes(12, 60, 36);
 constexpr engine::Color FaderColor = {0, 0, 0, 0.6f};
+constexpr float FaderReach = 4;
 
 engine::Node& AddNode(engine::Node& parent, std::string_view name, float x, float y, float width,
                       float height) {
@@ -70,9 +72,10 @@ engine::Node& AddText(engine::Node& parent, std::string_view name, std::string_v
 
 engine::Node& AddButton(engine::Node& parent, std::string_view name, std::string_view label,
                         std::string_view image, float x, float y, float width, float height) {
-    engine::Node& button = AddText(parent, name, label, x, y, width, height);
+    engine::Node& button = AddNode(parent, name, x, y, width, height);
     button.SetImage(std::string(image));
     button.SetInteractable(true);
+    ButtonLabel::Add(button, std::string(label));
     return button;
 }
 
@@ -105,10 +108,30 @@ PaytableElement& AddFortuneBonusRow(engine::Node& parent, Type combiType, float 
     return element;
 }
 
+// A row of the small Ace-High table: the marker on the left, the name with
+// the payout below it.
+PaytableElement& AddStackedRow(engine::Node& parent, std::string_view name, float y, float width,
+                               float height) {
+    engine::Node& row = AddNode(parent, name, 0, y, width, height);
+    const float marker = height * 0.36f;
+    const float textLeft = -width / 2 + marker + 8;
+    const float textWidth = width / 2 - textLeft - 6;
+    const float textX = textLeft + textWidth / 2;
+    auto& element = row.AddBehaviour<PaytableElement>();
+    element.fullName = false;
+    element.arrow = &AddNode(row, "Arrow", -width / 2 + marker / 2 + 4, 0, marker, marker);
+    element.arrow->SetImage("arrow_right");
+    element.combiName =
+        &AddText(row, "CombiName", "", textX, height * 0.2f, textWidth, height * 0.34f);
+    element.pay = &AddText(row, "Pay", "", textX, -height * 0.24f, textWidth, height * 0.3f);
+    return element;
+}
+
 PaytableElement& AddAceHighRow(engine::Node& parent, AceHighBonusType aceHighCase, float y,
                                float width, float height, bool fullName) {
-    auto& element = AddRow(parent, PayTablesBuilder::RowName(aceHighCase), y, width, height,
-                           fullName, fullName ? 0.28f : 0.2f);
+    const std::string name = PayTablesBuilder::RowName(aceHighCase);
+    auto& element = fullName ? AddRow(parent, name, y, width, height, true, 0.28f)
+                             : AddStackedRow(parent, name, y, width, height);
     element.betType = PaytableElement::Type::AceHighBonus;
     element.aceHighBonusType = aceHighCase;
     return element;
@@ -133,8 +156,10 @@ DialogParts AddDialog(engine::Node& popupCanvas, std::string_view name,
                       std::string_view closeButtonName, float width, float height) {
     engine::Node& dialog = AddNode(popupCanvas, name, 0, 0, CanvasWidth, CanvasHeight);
     dialog.SetActive(false);
-    // The fader takes the taps meant for the table below.
-    engine::Node& fader = AddNode(dialog, "Fader", 0, 0, CanvasWidth, CanvasHeight);
+    // The fader takes the taps meant for the table below, and reaches past the
+    // canvas to dim the felt of a window of any shape.
+    engine::Node& fader =
+        AddNode(dialog, "Fader", 0, 0, FaderReach * CanvasWidth, FaderReach * CanvasHeight);
     fader.SetImage("white");
     fader.SetColor(FaderColor);
     fader.SetInteractable(true);
@@ -259,7 +284,7 @@ PaysTableBonus& PayTablesBuilder::BuildPaysTableBonus(engine::Node& canvas, Payt
     for (std::size_t i = 0; i < aceHighRows.size(); ++i) {
         payTable.aceHighElements.push_back(&AddAceHighRow(
             aceHigh, aceHighRows[i], RowY(i, aceHighRows.size(), SmallAceHighRowHeight, 0),
-            rowWidth, SmallAceHighTextHeight, false));
+            rowWidth, SmallAceHighRowHeight, false));
     }
     payTable.fortunePays = &fortune;
     payTable.aceHighPays = &aceHigh;

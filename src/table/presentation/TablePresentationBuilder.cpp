@@ -22,11 +22,19 @@ constexpr float FigureWidth = 120;
 constexpr float FigureHeight = 160;
 constexpr float BubbleWidth = 240;
 constexpr float BubbleHeight = 90;
+// The words keep inside the bubble's rounded body: its tail takes the left
+// edge, its corners the rest of the rim.
+constexpr float BubbleTextX = 6;
+constexpr float BubbleTextWidth = 184;
+constexpr float BubbleTextHeight = 62;
 constexpr float TextHeight = 40;
 // Lower place just over the folded picker, upper just over the unfolded one.
 constexpr float HintHolderY = -420;
+constexpr float HintLowerRise = 90;
 constexpr float ArrowY = -200;
 constexpr float ArrowSize = 60;
+// How far the big win's fader reaches, in canvases.
+constexpr float FaderReach = 4;
 
 CharacterController& AddFigure(engine::Node& parent, std::string name, std::string_view variant) {
     engine::Node& figure = parent.AddChild(std::move(name));
@@ -52,7 +60,8 @@ void BuildDealerFigure(engine::Node& canvas) {
     bubble.SetSize(BubbleWidth, BubbleHeight);
     bubble.SetImage(std::string(TablePresentationBuilder::BubbleSprite));
     engine::Node& text = bubble.AddChild("DealerText");
-    text.SetSize(BubbleWidth - 20, BubbleHeight - 10);
+    text.SetLocalPosition({BubbleTextX, 0, 0});
+    text.SetSize(BubbleTextWidth, BubbleTextHeight);
     text.SetText("");
     text.SetColor(BubbleTextColor);  // dark ink: the bubble itself is white
     auto& animation = holder.AddBehaviour<DealerAnimation>();
@@ -72,19 +81,23 @@ engine::Node& AddPart(engine::Node& parent, std::string name, float width, float
 void BuildBigWin(engine::Node& canvas) {
     engine::Node& holder = canvas.AddChild("BigWin");
     engine::Node& overlay = holder.AddChild("BigWinOverlay");
+    // Past the canvas on every side: it dims the felt of a window of any shape.
     engine::Node& fader =
-        AddPart(overlay, "BigWinFader", GameSceneBuilder::CanvasWidth,
-                GameSceneBuilder::CanvasHeight, TablePresentationBuilder::FaderSprite);
+        AddPart(overlay, "BigWinFader", FaderReach * GameSceneBuilder::CanvasWidth,
+                FaderReach * GameSceneBuilder::CanvasHeight, TablePresentationBuilder::FaderSprite);
     engine::Node& fireworks =
         AddPart(overlay, "BigWinFireworks", GameSceneBuilder::CanvasWidth,
                 GameSceneBuilder::CanvasHeight, TablePresentationBuilder::FireworksSprite);
     engine::Node& header =
         AddPart(overlay, "BigWinHeader", 600, 160, TablePresentationBuilder::HeaderSprite);
     header.SetLocalPosition({0, 150, 0});
-    header.SetText("BIG WIN!");
+    // The words keep to the ribbon's face.
+    AddPart(header, "BigWinHeaderText", 440, 84).SetText("BIG WIN!");
     engine::Node& amount = AddPart(overlay, "BigWinAmount", 600, 80);
     amount.SetText("");
-    engine::Node& hint = AddPart(overlay, "BigWinHideHint", 400, TextHeight);
+    // On a dark shade of its own: it lies over the player's cards.
+    engine::Node& hint = AddPart(overlay, "BigWinHideHint", 400, TextHeight + 16,
+                                 TablePresentationBuilder::ShadeSprite);
     hint.SetLocalPosition({0, -150, 0});
     hint.SetText(std::string(TablePresentationBuilder::HideHintText));
     auto& bigWin = holder.AddBehaviour<BigWinAnimations>();
@@ -101,7 +114,9 @@ void BuildPlaceYourBets(engine::Node& canvas) {
     holder.SetLocalPosition({0, HintHolderY, 0});
     engine::Node& text = AddPart(holder, "PlaceYourBetsText", 320, TextHeight);
     text.SetText("");
-    holder.AddBehaviour<PlaceYourBetsTooltip>().label = &text;
+    auto& tooltip = holder.AddBehaviour<PlaceYourBetsTooltip>();
+    tooltip.label = &text;
+    tooltip.endPosLower = {0, HintLowerRise, 0};
 }
 
 void BuildTutorialArrow(engine::Node& canvas) {

@@ -18,6 +18,8 @@ public:
     static constexpr std::string_view HeaderSprite = "bigwin_header";
     static constexpr std::string_view FireworksSprite = "bigwin_fireworks";
     static constexpr std::string_view ArrowSprite = "tutorial_arrow";
+    // A dark see-through panel that words are written on.
+    static constexpr std::string_view ShadeSprite = "shade";
     static constexpr std::string_view HideHintText = "Tap to continue";
 
     static void Build(engine::Node& canvas);

@@ -75,7 +75,7 @@ TEST(ChipNavigationTest, UnfoldsWhenTheTableOpensAndFoldsBackFromTheBareTable) {
     table.driver.Tap("ChipReturnLayer");
     table.SettlePicker();
     const PickerState folded = Read(table);
-    EXPECT_EQ(folded.scrollPosition, (engine::Vector3{0, -449, 0}));
+    EXPECT_EQ(folded.scrollPosition, (engine::Vector3{0, -405, 0}));
     EXPECT_EQ(folded.scrollSize, (engine::Vector2{500, 150}));
     EXPECT_EQ(table.driver.Get(ControlsTable::Chip(100)).WorldPosition().x, -175);
     EXPECT_FALSE(table.driver.IsVisible("ChipArrowLeft"));
@@ -221,7 +221,7 @@ TEST(ChipNavigationTest, TheTutorialUnfoldsWithoutTheReturnLayerOnItsOwnSteps) {
         table.SettlePicker();
         const bool unfolds = step == 0 || step == 7;
         EXPECT_EQ(table.Context().Shared<ChipNavigation>().isExtended, unfolds);
-        EXPECT_EQ(Read(table).scrollPosition.y, unfolds ? -320 : -449);
+        EXPECT_EQ(Read(table).scrollPosition.y, unfolds ? -320 : -405);
         EXPECT_FALSE(table.driver.IsVisible("ChipReturnLayer"));
     }
 }

@@ -141,7 +141,7 @@ TEST(ParentObjectSetupTest, AScreenNarrowerThanTheReferenceScalesTheChipFlightsA
     EXPECT_EQ(driver.Get("UpperBackTransition").LocalPosition(),
               (engine::Vector3{-110, -160, 0.5f}));
     EXPECT_EQ(driver.Get("LowerBackTransition").LocalPosition(),
-              (engine::Vector3{-87.5f, -224.5f, 0.5f}));
+              (engine::Vector3{-87.5f, -202.5f, 0.5f}));
 }
 
 TEST(BackToLobbyTest, TheBackKeyLeavesOnlyBetweenRoundsWithNothingInFront) {

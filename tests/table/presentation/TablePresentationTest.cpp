@@ -347,18 +347,18 @@ TEST_F(PlaceYourBets, FollowsThePickerThroughTheRound) {
     screen.Context().Shared<ChipSelectionLogic>().OnPayoutHandled.Raise();
     Settle();
     EXPECT_TRUE(screen.driver.IsVisible("PlaceYourBetsText"));
-    EXPECT_FLOAT_EQ(Y(), 70);
+    EXPECT_FLOAT_EQ(Y(), 90);
     // Already shown: the picker unfolding on its own does not move it.
     screen.Context().Shared<ChipNavigation>().OnShowManual.Raise();
     Settle();
-    EXPECT_FLOAT_EQ(Y(), 70);
+    EXPECT_FLOAT_EQ(Y(), 90);
 
     screen.Context().Shared<ChipNavigation>().OnPressed.Raise();
     Settle();
     EXPECT_FLOAT_EQ(Y(), 200);
     screen.Context().Shared<ChipNavigation>().OnReturnLayerPressedEvent.Raise();
     Settle();
-    EXPECT_FLOAT_EQ(Y(), 70);
+    EXPECT_FLOAT_EQ(Y(), 90);
     EXPECT_FLOAT_EQ(Hint().Alpha(), 1);
 
     screen.Context().Shared<ChipNavigation>().OnHide.Raise();
