@@ -211,7 +211,7 @@ void BetHandler::RemoveListeners() const {
 
 void BetHandler::OnDeal() const {
     double stake = 0;
-    for (const BetHolder::Type type : SpotArray<double>::Types) stake += Bet(type);
+    for (const BetHolder::Type type : SpotArray<BetHolder::Type>::Types) stake += Bet(type);
     Globals().RemoveMoneyWithEvent(stake, save::ChipsSpentType::Gameplay);
 }
 
