@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cloud/CloudRequest.h"
 #include "cloud/CloudResponse.h"
 #include "cloud/CloudSettings.h"
 #include "cloud/OperatorConsole.h"
+#include "cloud/http/SidePage.h"
 
 namespace paigow::cloud {
 
@@ -22,6 +24,10 @@ public:
 
     virtual CloudResponse Handle(const CloudRequest& request) = 0;
     virtual OperatorConsole& Operator() = 0;
+    // The HTTP pages of the identity providers this service hosts and of
+    // their token revocation, on the service's own storage; the service must
+    // outlive them. None for a service that hosts nothing.
+    virtual std::vector<std::unique_ptr<SidePage>> IdentityPages() { return {}; }
 
     // The service on a database named as "sqlite:PATH" (a postgresql:// URL
     // comes with the second storage). Null, with the reason in error, when

@@ -57,13 +57,19 @@ public:
         if (field == nullptr) return true;
         if (!field->is_object()) return Fail(name, "an object");
         std::string inner;
+        std::string keyFile = provider.keyFile.string();
+        std::string clientSecretFile = provider.clientSecretFile.string();
         SettingsReader reader(*field, inner);
         if (!reader.Text("issuer", provider.issuer) ||
             !reader.Text("audience", provider.audience) ||
-            !reader.Text("publicKey", provider.publicKeyHex) || !reader.NothingElse()) {
+            !reader.Text("publicKey", provider.publicKeyHex) ||
+            !reader.Flag("hosted", provider.hosted) || !reader.Text("keyFile", keyFile) ||
+            !reader.Text("clientSecretFile", clientSecretFile) || !reader.NothingElse()) {
             error = std::string(name) + "." + inner;
             return false;
         }
+        provider.keyFile = keyFile;
+        provider.clientSecretFile = clientSecretFile;
         if (!provider.publicKeyHex.empty() && provider.publicKeyHex.size() != 64) {
             return Fail(name, "an object whose publicKey is 64 hex digits");
         }
@@ -131,6 +137,10 @@ bool CloudSettings::Parse(std::string_view json, CloudSettings& settings, std::s
     std::int64_t graceDays = read.deletionGracePeriod.count() / 24;
     std::string receiptKeyFile = read.receiptKeyFile.string();
     std::string operatorKeyFile = read.operatorKeyFile.string();
+    std::string locationKeyFile = read.locationKeyFile.string();
+    std::string geoipDirectory = read.geoipDirectory.string();
+    std::string zoneInfoDirectory = read.zoneInfoDirectory.string();
+    std::int64_t locationRequestsPerMinute = read.locationRequestsPerMinute;
 
     SettingsReader reader(object, error);
     if (!reader.Positive("requestsPerMinute", requestsPerMinute) ||
@@ -140,6 +150,11 @@ bool CloudSettings::Parse(std::string_view json, CloudSettings& settings, std::s
         !reader.Text("receiptKeyFile", receiptKeyFile) ||
         !reader.Text("operatorKeyFile", operatorKeyFile) ||
         !reader.Text("defaultCountryCode", read.defaultCountryCode) ||
+        !reader.Text("locationKeyFile", locationKeyFile) ||
+        !reader.Positive("locationRequestsPerMinute", locationRequestsPerMinute) ||
+        !reader.Text("defaultTimeZone", read.defaultTimeZone) ||
+        !reader.Text("geoipDirectory", geoipDirectory) ||
+        !reader.Text("zoneInfoDirectory", zoneInfoDirectory) ||
         !reader.Text("packageName", read.packageName) ||
         !reader.Flag("sandboxPurchases", read.sandboxPurchases) ||
         !reader.Provider("facebook", read.facebook) || !reader.Provider("apple", read.apple) ||
@@ -157,6 +172,10 @@ bool CloudSettings::Parse(std::string_view json, CloudSettings& settings, std::s
     read.deletionGracePeriod = std::chrono::hours(24 * graceDays);
     read.receiptKeyFile = receiptKeyFile;
     read.operatorKeyFile = operatorKeyFile;
+    read.locationKeyFile = locationKeyFile;
+    read.locationRequestsPerMinute = static_cast<int>(locationRequestsPerMinute);
+    read.geoipDirectory = geoipDirectory;
+    read.zoneInfoDirectory = zoneInfoDirectory;
     settings = std::move(read);
     return true;
 }

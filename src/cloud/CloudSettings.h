@@ -31,6 +31,15 @@ struct CloudSettings {
     std::filesystem::path operatorKeyFile;
     // The country a login from a private or loopback address is placed in.
     std::string defaultCountryCode = "US";
+    // The location lookup (/check): the file of access keys that may call it
+    // (one per line, 32 lowercase hex digits, 0600; none: /check is closed),
+    // calls per key per minute, the zone of loopback and private callers, and
+    // where the GeoIP country data and the time zone database are.
+    std::filesystem::path locationKeyFile;
+    int locationRequestsPerMinute = 60;
+    std::string defaultTimeZone = "America/New_York";
+    std::filesystem::path geoipDirectory = "/usr/share/GeoIP";
+    std::filesystem::path zoneInfoDirectory = "/usr/share/zoneinfo";
 
     // Who issues an identity provider's tokens, the audience they must name
     // (our app) and the Ed25519 key they are signed with (64 hex digits).
@@ -39,9 +48,20 @@ struct CloudSettings {
         std::string issuer;
         std::string audience;
         std::string publicKeyHex;
+        // Whether this paigow-cloud runs a stand-in of the provider: its
+        // sign-in pages, and tokens signed with the key in keyFile, which the
+        // service then trusts beside publicKey.
+        bool hosted = false;
+        // The hosted provider's signing key (0600; made on first use when
+        // absent). Empty: a file beside the database.
+        std::filesystem::path keyFile;
+        // The secret a client must give to revoke this provider's tokens at
+        // /auth/revoke (0600), the client being the audience. Empty: no
+        // client may revoke them.
+        std::filesystem::path clientSecretFile;
     };
-    IdentityProvider facebook{"https://www.facebook.com", "paigow", ""};
-    IdentityProvider apple{"https://appleid.apple.com", "com.paigow.game", ""};
+    IdentityProvider facebook{"https://www.facebook.com", "paigow", "", false, {}, {}};
+    IdentityProvider apple{"https://appleid.apple.com", "com.paigow.game", "", false, {}, {}};
     // The app's package name, which every store receipt must carry.
     std::string packageName = "com.paigow.game";
     // Whether the test store signs purchases (/Client/SignSandboxPurchase).

@@ -32,10 +32,11 @@ HeadlessDriver::HeadlessDriver(Options driverOptions)
     : options(driverOptions),
       logSink(std::make_shared<CapturingLogSink>()),
       log(logSink),
+      store(driverOptions.store ? driverOptions.store : std::make_shared<MemoryKeyValueStore>()),
       random(driverOptions.seed) {
     Context::Platform platform;
     platform.log = &log;
-    platform.store = &store;
+    platform.store = store.get();
     platform.audio = &audio;
     platform.deviceClock = &deviceClock;
     platform.random = &random;

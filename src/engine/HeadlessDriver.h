@@ -32,6 +32,9 @@ public:
     struct Options {
         float frameSeconds = 1.0f / 60.0f;
         std::uint64_t seed = 12345;
+        // The store of the run; null for a fresh one. A store shared with an
+        // earlier driver is what a restarted app finds on the device.
+        std::shared_ptr<MemoryKeyValueStore> store = nullptr;
     };
 
     HeadlessDriver();
@@ -68,7 +71,7 @@ public:
     App& GetApp() { return *app; }
     Context& GetContext() { return app->GetContext(); }
     SceneManager& Scenes() { return app->Scenes(); }
-    MemoryKeyValueStore& Store() { return store; }
+    MemoryKeyValueStore& Store() { return *store; }
     RecordingAudio& Audio() { return audio; }
     ManualDeviceClock& DeviceClock() { return deviceClock; }
     SeededRandom& Random() { return random; }
@@ -84,7 +87,7 @@ private:
     Options options;
     std::shared_ptr<CapturingLogSink> logSink;
     Log log;
-    MemoryKeyValueStore store;
+    std::shared_ptr<MemoryKeyValueStore> store;
     RecordingAudio audio;
     ManualDeviceClock deviceClock;
     SeededRandom random;

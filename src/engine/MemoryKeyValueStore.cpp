@@ -47,6 +47,21 @@ void MemoryKeyValueStore::Set(std::string_view key, Value value) {
     }
 }
 
+bool MemoryKeyValueStore::BeginAtomicWrite() {
+    beforeTransaction = values;
+    return true;
+}
+
+bool MemoryKeyValueStore::CommitAtomicWrite() {
+    beforeTransaction.reset();
+    return true;
+}
+
+void MemoryKeyValueStore::RollbackAtomicWrite() {
+    if (beforeTransaction) values = std::move(*beforeTransaction);
+    beforeTransaction.reset();
+}
+
 void MemoryKeyValueStore::SetString(std::string_view key, std::string_view value) {
     Set(key, Value(std::in_place_type<std::string>, value));
 }

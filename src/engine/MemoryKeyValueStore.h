@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,7 +12,8 @@
 namespace paigow::engine {
 
 // The key-value store held in memory only: for tests and headless runs,
-// gone with the object.
+// gone with the object. A transaction keeps a copy of the values from its
+// start and puts it back when it is rolled back.
 class MemoryKeyValueStore final : public KeyValueStore {
 public:
     bool HasKey(std::string_view key) const override;
@@ -31,13 +33,20 @@ public:
 
     std::size_t Size() const { return values.size(); }
 
+protected:
+    bool BeginAtomicWrite() override;
+    bool CommitAtomicWrite() override;
+    void RollbackAtomicWrite() override;
+
 private:
     using Value = std::variant<std::string, float, std::int32_t>;
+    using Values = std::map<std::string, Value, std::less<>>;
     void Set(std::string_view key, Value value);
     template <typename T>
     const T* Find(std::string_view key) const;
 
-    std::map<std::string, Value, std::less<>> values;
+    Values values;
+    std::optional<Values> beforeTransaction;
 };
 
 }  // namespace paigow::engine

@@ -94,13 +94,24 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, Log& logTo,
         log.Error("Key-value store " + file.string() + " is damaged (" + problem +
                   "); setting it aside and starting a new store.");
         MoveAside();
+        opening = Opening::DamagedSetAside;
         result = Open(file.string(), problem);
     }
     if (result != OpenResult::Ok) {
         Close();
+        std::string memoryProblem;
+        if (Open(MemoryLocation, memoryProblem) != OpenResult::Ok) Close();
+        // A save that can still be read is played on, not replaced by a
+        // fresh one that would look like lost progress.
+        if (opening != Opening::DamagedSetAside && CopyReadable()) {
+            opening = Opening::ReadOnly;
+            log.Error("Key-value store " + file.string() + " can be read but not written (" +
+                      problem + "); values set in this run will not be kept.");
+            return;
+        }
+        opening = Opening::Unavailable;
         log.Error("Key-value store " + file.string() + " cannot be used (" + problem +
                   "); values set in this run will not be kept.");
-        if (Open(MemoryLocation, problem) != OpenResult::Ok) Close();
         return;
     }
     persistent = true;
@@ -144,6 +155,12 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const std::string& loc
                                                                    : OpenResult::Unavailable;
         }
     }
+    // A file the system lets us read only would take no write of this run,
+    // not even into memory: the caller copies it instead.
+    if (location != MemoryLocation && sqlite3_db_readonly(db, "main") == 1) {
+        problem = "the file is read-only";
+        return OpenResult::Unavailable;
+    }
     // Only now that the file is known to be ours is its journal mode changed.
     // WAL with full sync: a commit is on disk when the set returns, and a
     // kill mid-write leaves the last committed state.
@@ -156,6 +173,42 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const std::string& loc
     code = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(code);
     return OpenResult::Ok;
+}
+
+// Copies every value of the file into the in-memory store. The file's
+// journal may need files beside it that a read-only folder cannot hold; a
+// second attempt reads it as immutable, without them.
+bool SqliteKeyValueStore::CopyReadable() {
+    std::error_code error;
+    if (db == nullptr || !std::filesystem::is_regular_file(file, error)) return false;
+    const std::string plain = file.string();
+    const std::string immutable = "file:" + plain + "?immutable=1";
+    for (const auto& [location, flags] :
+         {std::pair{plain, SQLITE_OPEN_READONLY},
+          std::pair{immutable, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI}}) {
+        sqlite3* source = nullptr;
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        bool copied = sqlite3_open_v2(location.c_str(), &source, flags, nullptr) == SQLITE_OK &&
+                      sqlite3_prepare_v2(source, "SELECT key, kind, value FROM kv", -1, &rows,
+                                         nullptr) == SQLITE_OK &&
+                      sqlite3_prepare_v2(db, UpsertSql, -1, &insert, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, DeleteAllSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        int code = SQLITE_DONE;
+        while (copied && (code = sqlite3_step(rows)) == SQLITE_ROW) {
+            for (int column = 0; column < 3; ++column)
+                sqlite3_bind_value(insert, column + 1, sqlite3_column_value(rows, column));
+            copied = sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+        }
+        copied = copied && code == SQLITE_DONE;
+        sqlite3_finalize(insert);
+        sqlite3_finalize(rows);
+        sqlite3_close_v2(source);
+        if (copied) return true;
+    }
+    sqlite3_exec(db, DeleteAllSql, nullptr, nullptr, nullptr);
+    return false;
 }
 
 void SqliteKeyValueStore::Close() {
@@ -273,7 +326,13 @@ std::int32_t SqliteKeyValueStore::GetInt(std::string_view key, std::int32_t defa
 
 void SqliteKeyValueStore::Write(std::string_view key, int kind, std::int64_t number,
                                 std::string_view text) {
-    if (db == nullptr) return ReportFailure("write", key, SQLITE_CANTOPEN);
+    // SQLite may have undone the transaction already: a write now would
+    // commit on its own.
+    if (TransactionFailed()) return;
+    if (db == nullptr) {
+        FailTransaction();
+        return ReportFailure("write", key, SQLITE_CANTOPEN);
+    }
     int code = BindBytes(upsertStatement, 1, key, false);
     if (code == SQLITE_OK) code = sqlite3_bind_int(upsertStatement, 2, kind);
     if (code == SQLITE_OK) {
@@ -281,11 +340,12 @@ void SqliteKeyValueStore::Write(std::string_view key, int kind, std::int64_t num
                                   : sqlite3_bind_int64(upsertStatement, 3, number);
     }
     if (code != SQLITE_OK) {
+        FailTransaction();
         ReportFailure("write", key, code);
         sqlite3_clear_bindings(upsertStatement);
         return;
     }
-    Run(upsertStatement, "write", key);
+    if (!Run(upsertStatement, "write", key)) FailTransaction();
 }
 
 void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
@@ -303,18 +363,57 @@ void SqliteKeyValueStore::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void SqliteKeyValueStore::DeleteKey(std::string_view key) {
-    if (db == nullptr) return ReportFailure("delete", key, SQLITE_CANTOPEN);
+    if (TransactionFailed()) return;
+    if (db == nullptr) {
+        FailTransaction();
+        return ReportFailure("delete", key, SQLITE_CANTOPEN);
+    }
     if (const int code = BindBytes(deleteStatement, 1, key, false); code != SQLITE_OK) {
+        FailTransaction();
         ReportFailure("delete", key, code);
         sqlite3_clear_bindings(deleteStatement);
         return;
     }
-    Run(deleteStatement, "delete", key);
+    if (!Run(deleteStatement, "delete", key)) FailTransaction();
 }
 
 void SqliteKeyValueStore::DeleteAll() {
-    if (db == nullptr) return ReportFailure("delete", {}, SQLITE_CANTOPEN);
-    Run(deleteAllStatement, "delete", {});
+    if (TransactionFailed()) return;
+    if (db == nullptr) {
+        FailTransaction();
+        return ReportFailure("delete", {}, SQLITE_CANTOPEN);
+    }
+    if (!Run(deleteAllStatement, "delete", {})) FailTransaction();
+}
+
+bool SqliteKeyValueStore::BeginAtomicWrite() {
+    if (db == nullptr) {
+        ReportFailure("transaction", {}, SQLITE_CANTOPEN);
+        return false;
+    }
+    if (const int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        code != SQLITE_OK) {
+        ReportFailure("transaction", {}, code);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteKeyValueStore::CommitAtomicWrite() {
+    if (db == nullptr) return false;
+    const int code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return true;
+    ReportFailure("commit", {}, code);
+    RollbackAtomicWrite();
+    return false;
+}
+
+void SqliteKeyValueStore::RollbackAtomicWrite() {
+    log.Warning("Key-value store: a transaction was undone; none of its writes were kept.");
+    // After some failures SQLite has undone the transaction by itself.
+    if (db == nullptr || sqlite3_get_autocommit(db) != 0) return;
+    if (const int code = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        ReportFailure("rollback", {}, code);
 }
 
 }  // namespace paigow::engine

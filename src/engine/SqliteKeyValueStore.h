@@ -22,8 +22,13 @@ class Log;
 // that is not a readable store of ours is renamed "<name>.corrupt-<n>" and a
 // fresh store started in its place; a file that cannot be reached at all
 // (locked, no permission, a folder in the way) is left alone and this run
-// keeps its values in memory. Each case logs an error. Failed reads and
+// keeps its values in memory, starting from the file's values when it can
+// still be read (a read-only file or folder). Each case logs an error. Failed reads and
 // writes are logged and never throw. Main thread only.
+//
+// A transaction is one SQLite transaction, begun IMMEDIATE so that no other
+// connection can make a write inside it wait; after a write in it fails, the
+// rest are not attempted and the commit undoes it all.
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
     struct Options {
@@ -54,7 +59,15 @@ public:
 
     // False when the file could not be used and values live in memory only.
     bool IsPersistent() const { return persistent; }
+    // What became of the file at opening, for the game to tell the player.
+    enum class Opening { Kept, DamagedSetAside, ReadOnly, Unavailable };
+    Opening HowOpened() const { return opening; }
     const std::filesystem::path& File() const { return file; }
+
+protected:
+    bool BeginAtomicWrite() override;
+    bool CommitAtomicWrite() override;
+    void RollbackAtomicWrite() override;
 
 private:
     enum class OpenResult { Ok, Corrupt, Unavailable };
@@ -63,6 +76,7 @@ private:
     OpenResult Open(const std::string& location, std::string& problem);
     void Close();
     void MoveAside();
+    bool CopyReadable();
     bool Prepare(const char* sql, sqlite3_stmt*& statement, std::string& problem);
     bool Lookup(std::string_view key, Found& found) const;
     void Write(std::string_view key, int kind, std::int64_t number, std::string_view text);
@@ -73,6 +87,7 @@ private:
     Log& log;
     Options options;
     bool persistent = false;
+    Opening opening = Opening::Kept;
     sqlite3* db = nullptr;
     sqlite3_stmt* selectStatement = nullptr;
     sqlite3_stmt* upsertStatement = nullptr;

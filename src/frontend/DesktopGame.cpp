@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -12,8 +13,10 @@
 #include "engine/App.h"
 #include "engine/FileCredentialStore.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/SeededRandom.h"
 #include "engine/SqliteKeyValueStore.h"
 #include "engine/SystemDeviceClock.h"
@@ -29,16 +32,47 @@
 #include "frontend/SdlAudio.h"
 #include "frontend/StartSceneBuilder.h"
 #include "frontend/TextRenderer.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/HttpCloudTransport.h"
+#include "platform/InProcessCloudTransport.h"
 #include "platform/JsonLinesAnalyticsSink.h"
+#include "platform/NetworkManagerMonitor.h"
+#include "save/CloudTransport.h"
 #include "save/GlobalsAccessor.h"
+#include "save/KelNetwork.h"
+#include "save/LoginHandler.h"
+#include "save/PlayFabDataSync.h"
 #include "shell/AmbientMusicHandler.h"
 #include "shell/AudioNames.h"
+#include "shell/PlayfabMergeUI.h"
+#include "shell/SaveNoticePopup.h"
 #include "table/GameSceneBuilder.h"
+#include "table/chips/CurrencyFormatter.h"
 #include "table/controls/GameSpeed.h"
 
 namespace paigow::frontend {
 
 namespace {
+
+// Over every screen, the table's dialogues included.
+constexpr int SaveDialoguesSortOrder = 200;
+
+// The save's dialogues, ready before the first login may need the merge
+// dialogue, and the notice of a save that could not be kept as it was.
+void BuildSaveDialogues(engine::SceneManager& scenes, const engine::KeyValueStore& store) {
+    engine::Node& canvas = scenes.PersistentScene().CreateRoot("SaveDialogues");
+    canvas.SetSize(1950, 900);
+    canvas.SetSortOrder(SaveDialoguesSortOrder);
+    shell::PlayfabMergeUI::Build(
+        canvas, [](double amount) { return table::CurrencyFormatter::Format(amount, false); });
+    shell::SaveNoticePopup& notice = shell::SaveNoticePopup::Build(canvas);
+    const auto* file = dynamic_cast<const engine::SqliteKeyValueStore*>(&store);
+    if (file == nullptr) return;
+    using Opening = engine::SqliteKeyValueStore::Opening;
+    using Problem = shell::SaveNoticePopup::SaveProblem;
+    if (file->HowOpened() == Opening::DamagedSetAside) notice.Tell(Problem::Damaged);
+    if (file->HowOpened() == Opening::ReadOnly) notice.Tell(Problem::ReadOnly);
+}
 
 table::GameSpeed::SpeedType ToSpeedType(LaunchOptions::Speed speed) {
     switch (speed) {
@@ -50,6 +84,48 @@ table::GameSpeed::SpeedType ToSpeedType(LaunchOptions::Speed speed) {
             break;
     }
     return table::GameSpeed::SpeedType::Normal;
+}
+
+// The cloud service the game calls: the server named at launch or in the
+// environment, else the service in the data folder.
+void ProvideCloudTransport(engine::Context& context, LaunchOptions& options,
+                           const std::filesystem::path& dataFolder, const engine::Log& log) {
+    const auto variable = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::string complaint = CommandLine::ApplyEnvironment(
+        options, variable(CommandLine::CloudVariable), variable(CommandLine::CloudCaVariable));
+    if (!complaint.empty()) log.Error(complaint + "; the service in the data folder is used");
+    engine::MainThreadQueue& queue = context.Service<engine::MainThreadQueue>();
+    if (!options.cloudUrl) {
+        if (auto local = platform::InProcessCloudTransport::Open(dataFolder, queue, log))
+            context.Provide<save::CloudTransport>(std::move(local));
+        return;
+    }
+    if (!options.cloudUrl->starts_with("https://") &&
+        !platform::HttpCloudTransport::IsLoopback(*options.cloudUrl))
+        log.Warning(
+            "The cloud server is called without TLS: session tickets cross the network "
+            "in the clear");
+    platform::CurlHttpClient::Options client;
+    client.caFile = options.cloudCa;
+    // Made first, so that it outlives the transport that asks it.
+    const auto& network = context.Provide<platform::NetworkManagerMonitor>(
+        std::make_unique<platform::NetworkManagerMonitor>());
+    context.Provide<save::CloudTransport>(std::make_unique<platform::HttpCloudTransport>(
+        std::make_unique<platform::CurlHttpClient>(queue, log, client), *options.cloudUrl,
+        &network));
+}
+
+// A minute of frames: start-up gives up on a login long before.
+constexpr int LongestLoginFrames = 60 * 60;
+
+// Start-up has logged in and brought the cloud save down, or given up
+// trying: the table may open on the balance the account ends with.
+bool LoginFinished(engine::Context& context) {
+    const save::LoginHandler* login = context.Shared<save::LoginHandler>().instance;
+    return login == nullptr || login->IsLoggedIn;
 }
 
 }  // namespace
@@ -111,11 +187,6 @@ void DesktopGame::StartAnalytics() {
 void DesktopGame::PrepareSave() {
     engine::Context& context = app->GetContext();
     auto& globals = context.Service<save::GlobalsAccessor>();
-    // Until the lobby grants it, the table does: once per save.
-    if (!globals.HasReceivedStartingBalance()) {
-        globals.AddMoneyWithEvent(StartingBalance, save::ChipsEarnedType::Install);
-        globals.SetHasReceivedStartingBalance(true);
-    }
     if (options.table) globals.SetSelectedTable(*options.table);
     if (options.speed) table::GameSpeed(context).SetCurrentSpeedType(ToSpeedType(*options.speed));
     // The player's volumes from the last session.
@@ -166,6 +237,9 @@ bool DesktopGame::Start() {
     input = std::make_unique<DesktopInput>(*app, *display);
 
     StartAnalytics();
+    ProvideCloudTransport(app->GetContext(), options, dataFolder, *log);
+    // Every balance write uploads the save from here on.
+    save::PlayFabDataSync::ProvideTo(app->GetContext());
     PrepareSave();
     // The slow making of music and pictures runs beside the first frames.
     audio->PrepareInBackground();
@@ -178,12 +252,28 @@ bool DesktopGame::Start() {
         .PersistentScene()
         .CreateRoot("AmbientMusicHandler")
         .AddBehaviour<shell::AmbientMusicHandler>();
+    BuildSaveDialogues(app->Scenes(), *store);
+    // The login waits for the internet, which this watch reports; there is
+    // no start scene to hold it yet.
+    app->Scenes().PersistentScene().CreateRoot("KelNetwork").AddBehaviour<save::KelNetwork>();
+    // Until the lobby grants them, start-up's first login does, once per
+    // account: a save it downloads tells whether the account had them.
+    auto& login = app->Scenes()
+                      .PersistentScene()
+                      .CreateRoot("LoginHandler")
+                      .AddBehaviour<save::LoginHandler>();
+    login.GrantStartingBalanceAfterLogin();
+    login.DoLogin();
     table::GameSceneBuilder::Register(app->Scenes());
     StartSceneBuilder::Register(app->Scenes());
     if (display->IsOffscreen()) {
         // A screenshot is of the table as it looks once painted, on any
-        // machine however slow: its frames start when the pictures are there.
+        // machine however slow: its frames start when the pictures are there
+        // and the login is done.
         art->WaitUntilPainted();
+        for (int frame = 0; frame < LongestLoginFrames && !LoginFinished(app->GetContext());
+             ++frame)
+            app->Frame(FixedFrameSeconds);
         LoadTable();
     } else {
         app->Scenes().LoadScene(StartSceneBuilder::SceneName);
@@ -209,7 +299,7 @@ bool DesktopGame::Frame(float seconds) {
         if (input->TakeExposed()) renderer->Invalidate();
     }
     audio->Collect();
-    if (art->CollectPainted() && !tableLoaded) LoadTable();
+    if (art->CollectPainted() && !tableLoaded && LoginFinished(app->GetContext())) LoadTable();
     if (script) script->BeforeFrame(*app, seconds, pendingShots);
     app->Frame(seconds);
     for (const std::filesystem::path& shot : pendingShots) {

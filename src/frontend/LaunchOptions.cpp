@@ -75,6 +75,20 @@ const std::map<std::string, ValueReader, std::less<>>& ValueFlags() {
              o.screenshot = std::filesystem::path(v);
              return {};
          }},
+        {"--cloud",
+         [](LaunchOptions& o, std::string_view v) -> std::string {
+             if (!CommandLine::IsCloudUrl(v))
+                 return "--cloud takes an http:// or https:// address, not '" + std::string(v) +
+                        "'";
+             o.cloudUrl = std::string(v);
+             return {};
+         }},
+        {"--cloud-ca",
+         [](LaunchOptions& o, std::string_view v) -> std::string {
+             if (v.empty()) return "--cloud-ca needs a file";
+             o.cloudCa = std::filesystem::path(v);
+             return {};
+         }},
         {"--frames",
          [](LaunchOptions& o, std::string_view v) -> std::string {
              int frames = 0;
@@ -134,6 +148,29 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& arguments
     return result;
 }
 
+bool CommandLine::IsCloudUrl(std::string_view text) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        // Something must follow the scheme: a host.
+        if (text.starts_with(scheme) && text.size() > scheme.size()) {
+            return text.find_first_of(" \t\r\n") == std::string_view::npos;
+        }
+    }
+    return false;
+}
+
+std::string CommandLine::ApplyEnvironment(LaunchOptions& options,
+                                          const std::optional<std::string>& cloud,
+                                          const std::optional<std::string>& cloudCa) {
+    if (!options.cloudUrl && cloud && !cloud->empty()) {
+        if (!IsCloudUrl(*cloud)) {
+            return std::string(CloudVariable) + " is not an http:// or https:// address";
+        }
+        options.cloudUrl = *cloud;
+    }
+    if (!options.cloudCa && cloudCa && !cloudCa->empty()) options.cloudCa = *cloudCa;
+    return {};
+}
+
 std::string CommandLine::Usage() {
     return "Usage: paigow [options]\n"
            "Pai Gow Poker at the table, against the dealer.\n"
@@ -152,6 +189,10 @@ std::string CommandLine::Usage() {
            "  --frames N                frames to play before the screenshot (default 1;\n"
            "                            with --script, frames after the script ends)\n"
            "  --size WxH                window or screenshot size in pixels (default 1280x720)\n"
+           "  --cloud URL               play against the cloud service at URL\n"
+           "                            (default: $PAIGOW_CLOUD, else the service in DIR)\n"
+           "  --cloud-ca FILE           trust the server's certificate from this CA file\n"
+           "                            (default: $PAIGOW_CLOUD_CA, else the system's)\n"
            "  --help                    this text\n"
            "\n"
            "Keys: F11 full screen, Escape back.\n"

@@ -25,6 +25,12 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> script;
     // Set: draw offscreen with no window, write this PNG after the frames and stop.
     std::optional<std::filesystem::path> screenshot;
+    // Set: the cloud service on this server (http:// or https://); unset: the
+    // service in the data folder. PAIGOW_CLOUD in the environment sets it too.
+    std::optional<std::string> cloudUrl;
+    // Set: the server's certificate is checked against this CA (PEM) instead
+    // of the system's; PAIGOW_CLOUD_CA in the environment sets it too.
+    std::optional<std::filesystem::path> cloudCa;
     int frames = 1;
     int width = 1280;
     int height = 720;
@@ -40,7 +46,17 @@ public:
         std::string error;
     };
 
+    static constexpr const char* CloudVariable = "PAIGOW_CLOUD";
+    static constexpr const char* CloudCaVariable = "PAIGOW_CLOUD_CA";
+
     static Result Parse(const std::vector<std::string>& arguments);
+    // The cloud settings of the environment, where the command line gave
+    // none (empty variables count as unset); the complaint, or empty.
+    static std::string ApplyEnvironment(LaunchOptions& options,
+                                        const std::optional<std::string>& cloud,
+                                        const std::optional<std::string>& cloudCa);
+    // Whether text is an address the game can call its service at.
+    static bool IsCloudUrl(std::string_view text);
     static std::string Usage();
 };
 

@@ -17,6 +17,8 @@
 #include "table/round/Hand.h"
 #include "table/round/HouseWayButton.h"
 #include "table/round/InstanceHandler.h"
+#include "table/round/InterruptedRoundPopup.h"
+#include "table/round/InterruptedRoundSettler.h"
 #include "table/round/SplitButton.h"
 
 namespace paigow::table {
@@ -98,6 +100,10 @@ void GameSceneBuilder::BuildButtons(engine::Node& table) {
 void GameSceneBuilder::Build(engine::Scene& scene) {
     engine::Node& canvas = scene.CreateRoot("Canvas");
     canvas.SetSize(CanvasWidth, CanvasHeight);
+    // First: a round the last run left unpaid is settled before the balance
+    // and the bets are shown.
+    auto& settler =
+        canvas.AddChild("InterruptedRoundSettler").AddBehaviour<InterruptedRoundSettler>();
 
     engine::Node& table = canvas.AddChild("Table");
     engine::Node& deck = AddSpot(table, "DeckHolder", 4 * SlotSpacing + 200, DealerRowY);
@@ -119,6 +125,9 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     ResultDisplayBuilder::Build(canvas);
     // Last: its big-win overlay lies over the whole table.
     TablePresentationBuilder::Build(canvas);
+    // Over the table and the pay tables' dialogs alike.
+    engine::Node* popups = scene.Find(PayTablesBuilder::PopupCanvasName);
+    settler.popup = &InterruptedRoundPopup::Build(popups != nullptr ? *popups : canvas);
 }
 
 }  // namespace paigow::table

@@ -219,6 +219,10 @@ public:
     void SetInt(std::string_view key, std::int32_t value) override {
         ints[std::string(key)] = value;
     }
+    // The card back takes no part in transactions.
+    bool BeginAtomicWrite() override { return false; }
+    bool CommitAtomicWrite() override { return false; }
+    void RollbackAtomicWrite() override {}
     std::map<std::string, std::int32_t> ints;
 };
 

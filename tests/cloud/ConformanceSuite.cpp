@@ -108,10 +108,12 @@ nlohmann::json CloudConformance::Payload(Provider provider, const std::string& s
     const auto expiry =
         std::chrono::floor<std::chrono::seconds>(ServiceNow() + lifetime).time_since_epoch();
     const bool facebook = provider == Provider::Facebook;
+    // Each token its own id: the service takes a token once only.
     return {{"iss", facebook ? FacebookIssuer : AppleIssuer},
             {"aud", facebook ? FacebookAudience : AppleAudience},
             {"sub", subject},
-            {"exp", expiry.count()}};
+            {"exp", expiry.count()},
+            {"jti", UniqueId("token")}};
 }
 
 std::string CloudConformance::Token(Provider provider, const std::string& subject,

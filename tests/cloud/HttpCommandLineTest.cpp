@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CloudCommandHelp,
     ::testing::Values(HelpCase{{"--help"}, "paigow-cloud serve --listen"},
                       HelpCase{{"serve", "--help"}, "Usage: paigow-cloud serve --listen HOST:PORT"},
+                      HelpCase{{"serve", "--help"}, "--tls-cert FILE --tls-key FILE"},
                       HelpCase{{"title-data", "--help"}, "usage: title-data"},
                       HelpCase{{"gift", "--help"}, "usage: gift"},
                       HelpCase{{"offer", "--help"}, "usage: offer"},

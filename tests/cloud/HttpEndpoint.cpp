@@ -2,10 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "cloud/HttpsCertificates.h"
+
 namespace paigow::cloud::test {
 
-HttpEndpoint::HttpEndpoint(const std::string& settingsJson)
-    : server_(settingsJson), client_(server_.Port()) {}
+namespace {
+
+std::vector<std::string> ServeOptions(HttpEndpoint::Transport transport) {
+    if (transport == HttpEndpoint::Transport::Plain) return {};
+    return HttpsCertificates::Shared().ServeOptions();
+}
+
+HttpTestClient ClientOf(const HttpTestServer& server, HttpEndpoint::Transport transport) {
+    if (transport == HttpEndpoint::Transport::Plain) return HttpTestClient(server.Port());
+    return HttpTestClient(server.Port(), {HttpsCertificates::Shared().Ca()});
+}
+
+}  // namespace
+
+HttpEndpoint::HttpEndpoint(const std::string& settingsJson, Transport transport,
+                           const std::string& database)
+    : server_(settingsJson, ServeOptions(transport), database),
+      client_(ClientOf(server_, transport)) {}
 
 CloudResponse HttpEndpoint::Call(const CloudRequest& request) {
     if (std::optional<CloudResponse> answer = client_.Call(request)) return *std::move(answer);
@@ -22,13 +40,14 @@ OperatorConsole::Result HttpEndpoint::Operate(const std::vector<std::string>& ar
     return {ok, text};
 }
 
-EndpointFactory HttpEndpoint::Factory() {
+EndpointFactory HttpEndpoint::Factory(Transport transport) {
     // Each mangled body is a round trip here; the server's own fuzz covers
     // the wire, so the suite's needs fewer of them.
     constexpr int FuzzedBodiesPerCall = 25;
-    return {"Http", [] { return std::make_unique<HttpEndpoint>(); },
-            [](const std::string& settingsJson) {
-                return std::make_unique<HttpEndpoint>(settingsJson);
+    return {transport == Transport::Tls ? "Https" : "Http",
+            [transport] { return std::make_unique<HttpEndpoint>("{}", transport); },
+            [transport](const std::string& settingsJson) {
+                return std::make_unique<HttpEndpoint>(settingsJson, transport);
             },
             FuzzedBodiesPerCall};
 }

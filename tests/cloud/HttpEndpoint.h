@@ -15,13 +15,19 @@ namespace paigow::cloud::test {
 // paigow-cloud process of its own on the same database.
 class HttpEndpoint : public CloudEndpoint {
 public:
-    // settingsJson: the text of the server's --settings file.
-    explicit HttpEndpoint(const std::string& settingsJson = "{}");
+    enum class Transport { Plain, Tls };
+
+    // settingsJson: the text of the server's --settings file. Over TLS the
+    // server has the test CA's certificate and the client trusts that CA.
+    // database: the --database it serves, when not a fresh SQLite file of
+    // its own.
+    explicit HttpEndpoint(const std::string& settingsJson = "{}",
+                          Transport transport = Transport::Plain, const std::string& database = {});
 
     CloudResponse Call(const CloudRequest& request) override;
     OperatorConsole::Result Operate(const std::vector<std::string>& args) override;
 
-    static EndpointFactory Factory();
+    static EndpointFactory Factory(Transport transport = Transport::Plain);
 
 private:
     HttpTestServer server_;

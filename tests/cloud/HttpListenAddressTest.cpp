@@ -47,14 +47,15 @@ struct LoopbackCase {
 
 class PlainHttpAddress : public ::testing::TestWithParam<LoopbackCase> {};
 
-TEST_P(PlainHttpAddress, IsAllowedOnLoopbackOnly) {
+TEST_P(PlainHttpAddress, IsAllowedOnLoopbackOnlyAndTlsAnywhere) {
     std::string error;
     const auto endpoint = ListenAddress::Parse(GetParam().text, error);
     ASSERT_TRUE(endpoint) << error;
-    EXPECT_EQ(HttpServer::MayListenOn(*endpoint, error), GetParam().allowed);
+    EXPECT_EQ(HttpServer::MayListenOn(*endpoint, false, error), GetParam().allowed);
     if (!GetParam().allowed) {
         EXPECT_NE(error.find("loopback"), std::string::npos) << error;
     }
+    EXPECT_TRUE(HttpServer::MayListenOn(*endpoint, true, error));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,8 @@
 #include "cloud/HttpTestClient.h"
 
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
@@ -12,6 +15,7 @@ namespace {
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace net = boost::asio;
+namespace ssl = net::ssl;
 
 constexpr std::chrono::seconds Patience(60);
 
@@ -19,16 +23,65 @@ constexpr std::chrono::seconds Patience(60);
 
 HttpTestClient::HttpTestClient(unsigned short port) : port_(port) {}
 
+HttpTestClient::HttpTestClient(unsigned short port, Tls tls)
+    : port_(port), tls_(std::in_place, ssl::context::tls_client) {
+    tls_->set_verify_mode(ssl::verify_peer);
+    tls_->load_verify_file(tls.trustedCa.string());
+    if (tls.maxVersion != 0) {
+        SSL_CTX* native = tls_->native_handle();
+        // Old protocols are offered only at the lowest security level.
+        SSL_CTX_set_security_level(native, 0);
+        SSL_CTX_set_min_proto_version(native, 0);
+        SSL_CTX_set_max_proto_version(native, tls.maxVersion);
+    }
+}
+
+beast::tcp_stream& HttpTestClient::Transport() {
+    return tlsStream_ ? beast::get_lowest_layer(*tlsStream_) : *stream_;
+}
+
+template <class Use>
+void HttpTestClient::WithStream(Use use) {
+    if (tlsStream_) {
+        use(*tlsStream_);
+    } else {
+        use(*stream_);
+    }
+}
+
 bool HttpTestClient::Connect() {
-    stream_.emplace(io_);
     buffer_.clear();
+    connectError_.clear();
+    stream_.reset();
+    tlsStream_.reset();
+    if (tls_) {
+        tlsStream_.emplace(io_, *tls_);
+    } else {
+        stream_.emplace(io_);
+    }
     beast::error_code result = net::error::would_block;
-    stream_->expires_after(Patience);
-    stream_->async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port_),
-                           [&result](beast::error_code ec) { result = ec; });
+    Transport().expires_after(Patience);
+    Transport().async_connect(net::ip::tcp::endpoint(net::ip::address_v4::loopback(), port_),
+                              [&result](beast::error_code ec) { result = ec; });
     Finish();
-    open_ = !result;
+    if (result) {
+        connectError_ = result.message();
+        open_ = false;
+        return false;
+    }
+    open_ = !tls_ || Handshake();
     return open_;
+}
+
+bool HttpTestClient::Handshake() {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tlsStream_->native_handle()), "127.0.0.1");
+    beast::error_code result = net::error::would_block;
+    Transport().expires_after(Patience);
+    tlsStream_->async_handshake(ssl::stream_base::client,
+                                [&result](beast::error_code ec) { result = ec; });
+    Finish();
+    if (result) connectError_ = result.message();
+    return !result;
 }
 
 void HttpTestClient::Finish() {
@@ -48,9 +101,11 @@ std::optional<CloudResponse> HttpTestClient::Call(const CloudRequest& request) {
     message.body() = request.body;
     message.prepare_payload();
     beast::error_code written = net::error::would_block;
-    stream_->expires_after(Patience);
-    http::async_write(*stream_, message,
-                      [&written](beast::error_code ec, std::size_t) { written = ec; });
+    Transport().expires_after(Patience);
+    WithStream([&](auto& stream) {
+        http::async_write(stream, message,
+                          [&written](beast::error_code ec, std::size_t) { written = ec; });
+    });
     Finish();
     if (written) {
         open_ = false;
@@ -74,26 +129,31 @@ nlohmann::json HttpTestClient::Data(const CloudRequest& request) {
 bool HttpTestClient::Send(std::string_view raw) {
     if (!open_ && !Connect()) return false;
     beast::error_code written = net::error::would_block;
-    stream_->expires_after(Patience);
-    net::async_write(*stream_, net::buffer(raw.data(), raw.size()),
-                     [&written](beast::error_code ec, std::size_t) { written = ec; });
+    Transport().expires_after(Patience);
+    WithStream([&](auto& stream) {
+        net::async_write(stream, net::buffer(raw.data(), raw.size()),
+                         [&written](beast::error_code ec, std::size_t) { written = ec; });
+    });
     Finish();
     return !written;
 }
 
 void HttpTestClient::FinishSending() {
     beast::error_code ignored;
-    if (stream_) stream_->socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+    if (stream_ || tlsStream_)
+        Transport().socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
 }
 
 std::optional<HttpTestClient::Response> HttpTestClient::Read() {
-    if (!stream_) return std::nullopt;
+    if (!stream_ && !tlsStream_) return std::nullopt;
     http::response_parser<http::string_body> parser;
     parser.body_limit(std::uint64_t{64} << 20);
     beast::error_code read = net::error::would_block;
-    stream_->expires_after(Patience);
-    http::async_read(*stream_, buffer_, parser,
-                     [&read](beast::error_code ec, std::size_t) { read = ec; });
+    Transport().expires_after(Patience);
+    WithStream([&](auto& stream) {
+        http::async_read(stream, buffer_, parser,
+                         [&read](beast::error_code ec, std::size_t) { read = ec; });
+    });
     Finish();
     if (read) {
         open_ = false;
@@ -105,14 +165,16 @@ std::optional<HttpTestClient::Response> HttpTestClient::Read() {
 }
 
 bool HttpTestClient::ClosedByServer() {
-    if (!stream_) return true;
+    if (!stream_ && !tlsStream_) return true;
     char byte = 0;
     beast::error_code read = net::error::would_block;
     std::size_t got = 0;
-    stream_->expires_after(Patience);
-    stream_->async_read_some(net::buffer(&byte, 1), [&](beast::error_code ec, std::size_t n) {
-        read = ec;
-        got = n;
+    Transport().expires_after(Patience);
+    WithStream([&](auto& stream) {
+        stream.async_read_some(net::buffer(&byte, 1), [&](beast::error_code ec, std::size_t n) {
+            read = ec;
+            got = n;
+        });
     });
     Finish();
     open_ = false;

@@ -6,7 +6,9 @@
 
 namespace paigow::cloud::test {
 
-HttpTestServer::HttpTestServer(const std::string& settings, std::vector<std::string> options) {
+HttpTestServer::HttpTestServer(const std::string& settings, std::vector<std::string> options,
+                               std::string database)
+    : database_(std::move(database)) {
     const std::filesystem::path settingsFile = directory_ / "settings.json";
     testsupport::WriteBytes(settingsFile, settings);
     options_ = {"serve",    "--listen",   "127.0.0.1:0",        "--database",
@@ -40,6 +42,7 @@ int HttpTestServer::Stop(int signal) {
 }
 
 std::string HttpTestServer::Database() const {
+    if (!database_.empty()) return database_;
     return "sqlite:" + DatabaseFile().string();
 }
 
@@ -49,6 +52,9 @@ std::string HttpTestServer::Log() const {
 
 HttpTestProcess::Outcome HttpTestServer::Operate(const std::vector<std::string>& args) const {
     std::vector<std::string> words{"--database", Database()};
+    if (!database_.empty()) {
+        words.insert(words.end(), {"--settings", (directory_ / "settings.json").string()});
+    }
     words.insert(words.end(), args.begin(), args.end());
     return HttpTestProcess::Run(words);
 }

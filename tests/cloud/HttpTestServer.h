@@ -16,9 +16,12 @@ namespace paigow::cloud::test {
 // the test is done, which must end it with status 0.
 class HttpTestServer {
 public:
-    // settings: the text of its --settings file; options: more serve options.
+    // settings: the text of its --settings file; options: more serve options;
+    // database: the --database to serve, when not a file of its own (the
+    // operator commands then get the same --settings, as they would have no
+    // file beside the database to find keys in).
     explicit HttpTestServer(const std::string& settings = R"({"requestsPerMinute": 1000000})",
-                            std::vector<std::string> options = {});
+                            std::vector<std::string> options = {}, std::string database = {});
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -30,7 +33,7 @@ public:
     bool Running() const { return process_ != nullptr; }
 
     unsigned short Port() const { return port_; }
-    // "sqlite:PATH", as the command line names it.
+    // "sqlite:PATH" (or the database given), as the command line names it.
     std::string Database() const;
     std::filesystem::path DatabaseFile() const { return directory_ / "cloud.db"; }
     // What the server has written to standard error.
@@ -40,6 +43,7 @@ public:
 
 private:
     testsupport::ScratchDirectory directory_;
+    std::string database_;
     std::vector<std::string> options_;
     std::unique_ptr<HttpTestProcess> process_;
     unsigned short port_ = 0;

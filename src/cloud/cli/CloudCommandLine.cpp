@@ -15,15 +15,17 @@
 #include "cloud/CloudSettings.h"
 #include "cloud/OperatorCommandLine.h"
 #include "cloud/cli/DryRunConsole.h"
+#include "cloud/cli/ServedPages.h"
 #include "cloud/http/HttpServer.h"
 #include "cloud/http/ListenAddress.h"
+#include "cloud/http/TlsContext.h"
 
 namespace paigow::cloud {
 
 namespace {
 
-constexpr std::string_view ServeOptions[] = {"--listen", "--database", "--settings",
-                                             "--request-timeout"};
+constexpr std::string_view ServeOptions[] = {"--listen",          "--database", "--settings",
+                                             "--request-timeout", "--tls-cert", "--tls-key"};
 constexpr std::string_view OperatorOptions[] = {"--database", "--settings"};
 
 // Enough threads to overlap the service's storage waits, few enough that a
@@ -65,9 +67,9 @@ bool LoadSettings(const std::optional<std::string>& file, CloudSettings& setting
 }
 
 // Serves until SIGTERM or SIGINT; 0 once the server and the database are
-// closed, 1 when either cannot be opened.
+// closed, 1 when either cannot be opened. tls: null for plain HTTP.
 int ServeUntilStopped(const boost::asio::ip::tcp::endpoint& where, const std::string& database,
-                      CloudSettings settings, const HttpLimits& limits,
+                      CloudSettings settings, const HttpLimits& limits, TlsContext* tls,
                       CloudCommandLine::Streams streams) {
     // Before anything can stop the server, so that a stop asked for at any
     // moment of the start-up is kept and then honoured.
@@ -79,14 +81,23 @@ int ServeUntilStopped(const boost::asio::ip::tcp::endpoint& where, const std::st
     RaiseOpenFileLimit();
 
     std::string error;
+    const CloudSettings pageSettings = settings;
     const std::unique_ptr<CloudService> service =
         CloudService::Open(database, std::move(settings), error);
     if (!service) {
         streams.err << "paigow-cloud serve: " << error << '\n';
         return 1;
     }
-    // Declared after the service, so that it stops before the database closes.
-    HttpServer server(*service, limits, streams.err);
+    const auto pages = ServedPages::Make(*service, pageSettings, error);
+    if (!pages) {
+        streams.err << "paigow-cloud serve: " << error << '\n';
+        return 1;
+    }
+    std::vector<SidePage*> asked;
+    for (const std::unique_ptr<SidePage>& page : *pages) asked.push_back(page.get());
+    // Declared after the service and the pages, so that it stops before they
+    // go and the database closes.
+    HttpServer server(*service, limits, streams.err, std::move(asked), tls);
     if (!server.Start(where, ServerThreads(), error)) {
         streams.err << "paigow-cloud serve: " << error << '\n';
         return 1;
@@ -160,8 +171,15 @@ int CloudCommandLine::Serve(std::span<const std::string> args, Streams streams) 
         streams.err << "paigow-cloud serve: --listen and --database are needed\n\n" << ServeHelp();
         return 2;
     }
+    const std::optional<std::string> certificate = options.Value("--tls-cert");
+    const std::optional<std::string> key = options.Value("--tls-key");
+    if (certificate.has_value() != key.has_value()) {
+        streams.err << "paigow-cloud serve: --tls-cert and --tls-key go together\n\n"
+                    << ServeHelp();
+        return 2;
+    }
     const auto where = ListenAddress::Parse(*listen, error);
-    if (!where || !HttpServer::MayListenOn(*where, error)) {
+    if (!where || !HttpServer::MayListenOn(*where, certificate.has_value(), error)) {
         streams.err << "paigow-cloud serve: --listen " << *listen << ": " << error << '\n';
         return 2;
     }
@@ -178,7 +196,15 @@ int CloudCommandLine::Serve(std::span<const std::string> args, Streams streams) 
     CloudSettings settings;
     if (!LoadSettings(options.Value("--settings"), settings, streams.err)) return 1;
     limits.maxBodyBytes = settings.maxBodyBytes;
-    return ServeUntilStopped(*where, *database, std::move(settings), limits, streams);
+    std::unique_ptr<TlsContext> tls;
+    if (certificate) {
+        tls = TlsContext::Load(*certificate, *key, error);
+        if (!tls) {
+            streams.err << "paigow-cloud serve: TLS: " << error << '\n';
+            return 1;
+        }
+    }
+    return ServeUntilStopped(*where, *database, std::move(settings), limits, tls.get(), streams);
 }
 
 int CloudCommandLine::Operate(std::span<const std::string> args, Streams streams) {
@@ -221,11 +247,12 @@ int CloudCommandLine::Operate(std::span<const std::string> args, Streams streams
 std::string CloudCommandLine::Usage() {
     return "Usage:\n"
            "  paigow-cloud serve --listen HOST:PORT --database sqlite:PATH [--settings FILE]\n"
+           "                     [--tls-cert FILE --tls-key FILE]\n"
            "  paigow-cloud --database sqlite:PATH [--settings FILE] COMMAND [ARGS...]\n"
            "\n"
-           "The game's cloud account service. 'serve' answers game clients over HTTP;\n"
-           "the operator commands read and change the same database directly, and may\n"
-           "run while it is served.\n"
+           "The game's cloud account service. 'serve' answers game clients over HTTP,\n"
+           "or HTTPS with a certificate; the operator commands read and change the same\n"
+           "database directly, and may run while it is served.\n"
            "\n"
            "Operator " +
            OperatorCommandLine::Help() +
@@ -238,16 +265,27 @@ std::string CloudCommandLine::ServeHelp() {
     return "Usage: paigow-cloud serve --listen HOST:PORT --database sqlite:PATH "
            "[--settings FILE]\n"
            "                          [--request-timeout SECONDS]\n"
-           "Answers game clients over HTTP/1.1 until SIGTERM or SIGINT; then it finishes\n"
-           "the requests being answered, closes the database and exits with status 0.\n"
-           "  --listen HOST:PORT       a loopback address: 127.0.0.1, [::1] or localhost;\n"
-           "                           port 0 picks a free port. Plain HTTP is refused on\n"
-           "                           any other address.\n"
+           "                          [--tls-cert FILE --tls-key FILE]\n"
+           "Answers game clients over HTTP/1.1, or over TLS, until SIGTERM or SIGINT; then\n"
+           "it finishes the requests being answered, closes the database and exits with\n"
+           "status 0.\n"
+           "  --listen HOST:PORT       where to listen: a numeric address or localhost;\n"
+           "                           port 0 picks a free port. Plain HTTP listens on a\n"
+           "                           loopback address only (127.0.0.1, [::1] or\n"
+           "                           localhost); with TLS any address will do\n"
+           "                           (0.0.0.0, [::], a machine's own address).\n"
            "  --database sqlite:PATH   the service's database, made when absent\n"
            "  --settings FILE          the service's settings, JSON, every field optional\n"
            "  --request-timeout SECONDS\n"
            "                           how long a client may take to send a whole request,\n"
            "                           or stay silent between requests (default 30)\n"
+           "  --tls-cert FILE          TLS: the server's certificate chain, PEM, its own\n"
+           "                           certificate first\n"
+           "  --tls-key FILE           TLS: the certificate's private key, PEM, without a\n"
+           "                           passphrase\n"
+           "Over TLS (1.2 or newer) the handshake must be done within 10 s of the\n"
+           "connection. A certificate or key that cannot be read, or that do not belong\n"
+           "together, stop the server before it starts (status 1).\n"
            "When ready it prints one line, \"listening on HOST:PORT\", with the real port.\n"
            "Standard error gets one line per request: method, path, status and duration.\n";
 }

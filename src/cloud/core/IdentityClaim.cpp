@@ -2,6 +2,7 @@
 
 #include "cloud/core/CallError.h"
 #include "cloud/crypto/Secrets.h"
+#include "cloud/identity/TokenLedger.h"
 
 namespace paigow::cloud {
 
@@ -24,10 +25,10 @@ IdentityClaim IdentityClaim::Device(IdentityKind kind, std::string_view deviceId
 }
 
 IdentityClaim IdentityClaim::Token(IdentityKind kind, const IdentityTokenVerifier& verifier,
-                                   std::string_view token, Instant now) {
+                                   std::string_view token, StorageTransaction& store, Instant now) {
     using Outcome = IdentityTokenVerifier::Outcome;
     const IdentityTokenVerifier::Verdict verdict = verifier.Verify(token, now);
-    switch (verdict.outcome) {
+    switch (TokenLedger::Redeem(store, kind, verdict, now)) {
         case Outcome::Valid:
             break;
         case Outcome::Missing:

@@ -6,6 +6,7 @@
 #include "cloud/Instant.h"
 #include "cloud/identity/IdentityTokenVerifier.h"
 #include "cloud/storage/Records.h"
+#include "cloud/storage/StorageTransaction.h"
 
 namespace paigow::cloud {
 
@@ -18,10 +19,11 @@ struct IdentityClaim {
 
     // A device identifier; InvalidParams when it cannot be one.
     static IdentityClaim Device(IdentityKind kind, std::string_view deviceId);
-    // A provider's token, checked; throws the provider's verdict as the
-    // call's error (AuthTokenDoesNotExist, InvalidAuthToken, ...).
+    // A provider's token, checked and then marked used in the call's
+    // transaction; throws the provider's verdict as the call's error
+    // (AuthTokenDoesNotExist, InvalidAuthToken for a replay as well, ...).
     static IdentityClaim Token(IdentityKind kind, const IdentityTokenVerifier& verifier,
-                               std::string_view token, Instant now);
+                               std::string_view token, StorageTransaction& store, Instant now);
     // "<kind>:<digest>", how the event log names the identity.
     std::string Subject() const;
 };

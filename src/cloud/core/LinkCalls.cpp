@@ -40,7 +40,8 @@ nlohmann::json LinkCalls::LinkToken(CallContext& call, IdentityKind kind,
     const JsonBody body(call.body);
     body.Flag("ForceLink", false);  // read for its kind, never honoured
     const std::string token = body.OptionalText(field).value_or("");
-    return Link(call, IdentityClaim::Token(kind, verifier, token, call.now), claimedElsewhere);
+    return Link(call, IdentityClaim::Token(kind, verifier, token, call.store, call.now),
+                claimedElsewhere);
 }
 
 nlohmann::json LinkCalls::LinkAndroidDeviceId(CallContext& call) const {

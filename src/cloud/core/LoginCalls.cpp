@@ -10,11 +10,13 @@ namespace paigow::cloud {
 
 LoginCalls::LoginCalls(const Sessions& liveSessions, const AccountLifecycle& lifecycle,
                        const IdentityTokenVerifier& facebookTokens,
-                       const IdentityTokenVerifier& appleTokens, std::string defaultCountryCode)
+                       const IdentityTokenVerifier& appleTokens, const CountryLookup& countryData,
+                       std::string defaultCountryCode)
     : sessions(liveSessions),
       accounts(lifecycle),
       facebook(facebookTokens),
       apple(appleTokens),
+      countries(countryData),
       defaultCountry(std::move(defaultCountryCode)) {}
 
 nlohmann::json LoginCalls::WithAndroidDeviceId(CallContext& call) const {
@@ -28,14 +30,16 @@ nlohmann::json LoginCalls::WithAndroidDeviceId(CallContext& call) const {
 nlohmann::json LoginCalls::WithFacebook(CallContext& call) const {
     const Options options = OptionsOf(call.body);
     const std::string token = JsonBody(call.body).OptionalText("AccessToken").value_or("");
-    return LogIn(call, options,
-                 IdentityClaim::Token(IdentityKind::Facebook, facebook, token, call.now));
+    return LogIn(
+        call, options,
+        IdentityClaim::Token(IdentityKind::Facebook, facebook, token, call.store, call.now));
 }
 
 nlohmann::json LoginCalls::WithApple(CallContext& call) const {
     const Options options = OptionsOf(call.body);
     const std::string token = JsonBody(call.body).OptionalText("IdentityToken").value_or("");
-    return LogIn(call, options, IdentityClaim::Token(IdentityKind::Apple, apple, token, call.now));
+    return LogIn(call, options,
+                 IdentityClaim::Token(IdentityKind::Apple, apple, token, call.store, call.now));
 }
 
 LoginCalls::Options LoginCalls::OptionsOf(const nlohmann::json& body) {
@@ -102,10 +106,12 @@ nlohmann::json LoginCalls::LogIn(CallContext& call, const Options& options,
     return answer;
 }
 
-std::string LoginCalls::CountryOf(std::string_view) const {
-    // A GeoIP lookup of public peers belongs here; until one is installed
-    // every login is placed where private and loopback peers are.
-    return defaultCountry;
+std::string LoginCalls::CountryOf(std::string_view peer) const {
+    // Private, loopback and in-process callers, and addresses the data does
+    // not place, count where the operator's players are.
+    if (CountryLookup::IsLocal(peer)) return defaultCountry;
+    const auto country = countries.Find(peer);
+    return country ? country->code : defaultCountry;
 }
 
 }  // namespace paigow::cloud

@@ -8,6 +8,7 @@
 #include "cloud/core/IdentityClaim.h"
 #include "cloud/core/Sessions.h"
 #include "cloud/identity/IdentityTokenVerifier.h"
+#include "cloud/location/CountryLookup.h"
 
 namespace paigow::cloud {
 
@@ -18,7 +19,7 @@ class LoginCalls {
 public:
     LoginCalls(const Sessions& sessions, const AccountLifecycle& accounts,
                const IdentityTokenVerifier& facebook, const IdentityTokenVerifier& apple,
-               std::string defaultCountryCode);
+               const CountryLookup& countries, std::string defaultCountryCode);
 
     nlohmann::json WithAndroidDeviceId(CallContext& call) const;
     nlohmann::json WithFacebook(CallContext& call) const;
@@ -45,6 +46,7 @@ private:
     const AccountLifecycle& accounts;
     const IdentityTokenVerifier& facebook;
     const IdentityTokenVerifier& apple;
+    const CountryLookup& countries;
     std::string defaultCountry;
 };
 

@@ -33,12 +33,14 @@ ServiceCore::ServiceCore(Parts parts)
       storage(std::move(parts.storage)),
       sandbox(std::move(parts.sandbox)),
       operatorKey(std::move(parts.operatorKey)),
-      facebook(settings.facebook.issuer, settings.facebook.audience, parts.facebookKey),
-      apple(settings.apple.issuer, settings.apple.audience, parts.appleKey),
+      identity(std::move(parts.identity)),
+      facebook(settings.facebook.issuer, settings.facebook.audience, std::move(parts.facebookKeys)),
+      apple(settings.apple.issuer, settings.apple.audience, std::move(parts.appleKeys)),
       sessions(settings.sessionLifetime),
       accounts(settings.deletionGracePeriod),
       limiter(settings.requestsPerMinute),
-      logins(sessions, accounts, facebook, apple, settings.defaultCountryCode),
+      countries(settings.geoipDirectory),
+      logins(sessions, accounts, facebook, apple, countries, settings.defaultCountryCode),
       links(facebook, apple),
       userData(settings.maxValueBytes),
       purchases(*sandbox, *sandbox, settings.sandboxPurchases ? sandbox.get() : nullptr),
@@ -107,6 +109,10 @@ CloudResponse ServiceCore::Handle(const CloudRequest& request) {
 
 OperatorConsole& ServiceCore::Operator() {
     return console;
+}
+
+std::vector<std::unique_ptr<SidePage>> ServiceCore::IdentityPages() {
+    return identity->Pages(*storage, facebook, apple, settings.now);
 }
 
 void ServiceCore::Admit(const std::string& client, Instant now) {

@@ -19,6 +19,7 @@
 #include "cloud/core/Sessions.h"
 #include "cloud/core/TitleDataCalls.h"
 #include "cloud/core/UserDataCalls.h"
+#include "cloud/identity/IdentityProviders.h"
 #include "cloud/identity/SignedTokenVerifier.h"
 #include "cloud/receipts/SandboxStore.h"
 #include "cloud/storage/Storage.h"
@@ -36,15 +37,18 @@ public:
         std::unique_ptr<SandboxStore> sandbox;
         // Empty: the operator API is closed.
         std::string operatorKey;
-        // The providers' public keys, as raw bytes.
-        std::string facebookKey;
-        std::string appleKey;
+        // The providers' public keys the service trusts, as raw bytes.
+        std::vector<std::string> facebookKeys;
+        std::vector<std::string> appleKeys;
+        // The providers hosted here and the clients that may revoke tokens.
+        std::unique_ptr<IdentityProviders> identity;
     };
 
     explicit ServiceCore(Parts parts);
 
     CloudResponse Handle(const CloudRequest& request) override;
     OperatorConsole& Operator() override;
+    std::vector<std::unique_ptr<SidePage>> IdentityPages() override;
 
 private:
     enum class Access { Anyone, Session };
@@ -65,11 +69,13 @@ private:
     std::unique_ptr<Storage> storage;
     std::unique_ptr<SandboxStore> sandbox;
     std::string operatorKey;
+    std::unique_ptr<IdentityProviders> identity;
     SignedTokenVerifier facebook;
     SignedTokenVerifier apple;
     Sessions sessions;
     AccountLifecycle accounts;
     RateLimiter limiter;
+    CountryLookup countries;
     LoginCalls logins;
     LinkCalls links;
     UserDataCalls userData;

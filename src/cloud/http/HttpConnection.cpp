@@ -1,11 +1,14 @@
 #include "cloud/http/HttpConnection.h"
 
+#include <algorithm>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "cloud/CloudRequest.h"
@@ -22,7 +25,14 @@ namespace net = boost::asio;
 using Clock = std::chrono::steady_clock;
 using Refusal = HttpErrorAnswer::Refusal;
 
+template <class Stream>
+constexpr bool IsTls = std::is_same_v<Stream, TlsStream>;
+
 std::string_view View(boost::beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+boost::beast::string_view Beast(std::string_view text) {
     return {text.data(), text.size()};
 }
 
@@ -31,29 +41,108 @@ bool IsProtocolError(const beast::error_code& ec) {
            ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
+template <class Stream>
+Stream OpenStream(net::ip::tcp::socket socket, net::ssl::context* tls) {
+    if constexpr (IsTls<Stream>) {
+        return Stream(std::move(socket), *tls);
+    } else {
+        return Stream(std::move(socket));
+    }
+}
+
+// A server listening on every IPv6 address sees IPv4 clients as
+// ::ffff:a.b.c.d; the service places and counts them by their IPv4 address.
+std::string PeerOf(const net::ip::tcp::socket& socket) {
+    beast::error_code ec;
+    const net::ip::tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec) return "unknown";
+    const net::ip::address address = remote.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+    return address.to_string();
+}
+
+bool IsToken(std::string_view text) {
+    constexpr std::string_view Punctuation = "!#$%&'*+-.^_`|~";
+    return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               Punctuation.find(c) != std::string_view::npos;
+    });
+}
+
+bool IsFieldValue(std::string_view text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+// Framing is the connection's to decide, from the body it sends.
+bool IsFraming(std::string_view name) {
+    for (const std::string_view framing : {"Content-Length", "Transfer-Encoding", "Connection"})
+        if (beast::iequals(Beast(name), Beast(framing))) return true;
+    return false;
+}
+
+// Whether a page's answer can go on the wire as it is. A page may build a
+// header from what a client sent (a redirect, say); a line break in it
+// would let that client write headers or a second answer of its own.
+bool IsSendable(const SidePage::Answer& answer) {
+    if (answer.status < 200 || answer.status > 599) return false;
+    if ((answer.status == 204 || answer.status == 304) && !answer.body.empty()) return false;
+    if (!IsFieldValue(answer.contentType)) return false;
+    return std::all_of(answer.headers.begin(), answer.headers.end(), [](const auto& header) {
+        return IsToken(header.first) && !IsFraming(header.first) &&
+               !beast::iequals(header.first, "Content-Type") && IsFieldValue(header.second);
+    });
+}
+
 }  // namespace
 
-HttpConnection::HttpConnection(net::ip::tcp::socket socket, Context context)
-    : stream_(std::move(socket)), context_(context) {
-    beast::error_code ec;
-    const net::ip::tcp::endpoint remote = stream_.socket().remote_endpoint(ec);
-    peer_ = ec ? std::string("unknown") : remote.address().to_string();
+template <class Stream>
+HttpConnection<Stream>::HttpConnection(net::ip::tcp::socket socket, Context context,
+                                       net::ssl::context* tls)
+    : stream_(OpenStream<Stream>(std::move(socket), tls)), context_(context) {
+    peer_ = PeerOf(Transport().socket());
 }
 
-void HttpConnection::Start() {
-    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+template <class Stream>
+beast::tcp_stream& HttpConnection<Stream>::Transport() {
+    return beast::get_lowest_layer(stream_);
 }
 
-void HttpConnection::Shutdown() {
+template <class Stream>
+void HttpConnection<Stream>::Start() {
+    net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Handshake(); });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::Shutdown() {
     // Set here, not on the strand, so that an answer being made right now
     // already tells the client the connection closes.
     stopping_ = true;
-    net::post(stream_.get_executor(), [self = shared_from_this()] {
+    net::post(stream_.get_executor(), [self = this->shared_from_this()] {
         if (self->phase_ == Phase::Reading || self->phase_ == Phase::Lingering) self->Close();
     });
 }
 
-void HttpConnection::ReadHeader() {
+template <class Stream>
+void HttpConnection<Stream>::Handshake() {
+    if constexpr (IsTls<Stream>) {
+        // Its own deadline: a client that connects and says nothing, or
+        // stalls halfway through, holds a socket for this long at most.
+        Transport().expires_after(context_.limits.handshakeTimeout);
+        stream_.async_handshake(net::ssl::stream_base::server,
+                                [self = this->shared_from_this()](beast::error_code ec) {
+                                    if (self->phase_ == Phase::Closed) return;
+                                    if (ec) return self->Close();
+                                    self->ReadHeader();
+                                });
+    } else {
+        ReadHeader();
+    }
+}
+
+template <class Stream>
+void HttpConnection<Stream>::ReadHeader() {
     if (stopping_) return Close();
     phase_ = Phase::Reading;
     parser_.emplace();
@@ -61,13 +150,15 @@ void HttpConnection::ReadHeader() {
     parser_->body_limit(context_.limits.maxBodyBytes);
     // One deadline for the whole request, header and body: a client cannot
     // keep the connection by sending a byte now and then.
-    stream_.expires_after(context_.limits.requestTimeout);
-    http::async_read_header(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    Transport().expires_after(context_.limits.requestTimeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                self->OnHeader(ec);
+                            });
 }
 
-void HttpConnection::OnHeader(beast::error_code ec) {
+template <class Stream>
+void HttpConnection<Stream>::OnHeader(beast::error_code ec) {
     if (phase_ == Phase::Closed) return;
     if (ec) return OnReadFailed(ec);
     const auto& header = parser_->get();
@@ -76,31 +167,35 @@ void HttpConnection::OnHeader(beast::error_code ec) {
     // the header is within the limits.
     if (!parser_->is_done() && beast::iequals(header[http::field::expect], "100-continue")) {
         continue_.emplace(http::status::continue_, header.version());
-        http::async_write(stream_, *continue_,
-                          [self = shared_from_this()](beast::error_code written, std::size_t) {
-                              if (written) return self->Close();
-                              self->ReadBody();
-                          });
+        http::async_write(
+            stream_, *continue_,
+            [self = this->shared_from_this()](beast::error_code written, std::size_t) {
+                if (written) return self->Close();
+                self->ReadBody();
+            });
         return;
     }
     ReadBody();
 }
 
-void HttpConnection::ReadBody() {
+template <class Stream>
+void HttpConnection<Stream>::ReadBody() {
     if (phase_ == Phase::Closed) return;
     if (parser_->is_done()) return OnBody({});
     http::async_read(
         stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
 }
 
-void HttpConnection::OnBody(beast::error_code ec) {
+template <class Stream>
+void HttpConnection<Stream>::OnBody(beast::error_code ec) {
     if (phase_ == Phase::Closed) return;
     if (ec) return OnReadFailed(ec);
     Answer(parser_->release());
 }
 
-void HttpConnection::OnReadFailed(beast::error_code ec) {
+template <class Stream>
+void HttpConnection<Stream>::OnReadFailed(beast::error_code ec) {
     if (ec == http::error::body_limit) return Refuse(Refusal::BodyTooLarge);
     if (ec == http::error::header_limit) return Refuse(Refusal::HeaderTooLarge);
     if (IsProtocolError(ec)) return Refuse(Refusal::Malformed);
@@ -108,12 +203,17 @@ void HttpConnection::OnReadFailed(beast::error_code ec) {
     Close();
 }
 
-void HttpConnection::Answer(Request request) {
+template <class Stream>
+void HttpConnection<Stream>::Answer(Request request) {
     phase_ = Phase::Answering;
     received_ = Clock::now();
     method_ = std::string(request.method_string());
+    // The query string stays out of the log: a key may be in it.
     path_ = std::string(HttpRoutes::PathOf(View(request.target())));
     const HttpRoutes::Decision decision = HttpRoutes::For(request.method(), path_);
+    if (decision == HttpRoutes::Decision::NotFound) {
+        if (SidePage* page = PageFor(path_)) return AnswerFromPage(*page, request);
+    }
     CloudResponse answer;
     switch (decision) {
         case HttpRoutes::Decision::Forward:
@@ -134,7 +234,8 @@ void HttpConnection::Answer(Request request) {
     Send();
 }
 
-CloudResponse HttpConnection::Forward(Request& request) const {
+template <class Stream>
+CloudResponse HttpConnection<Stream>::Forward(Request& request) const {
     CloudRequest call{path_, std::move(request.body()), std::string(request["X-Authorization"]),
                       std::string(request["X-Operator-Key"]), peer_};
     try {
@@ -146,7 +247,46 @@ CloudResponse HttpConnection::Forward(Request& request) const {
     }
 }
 
-void HttpConnection::Refuse(HttpErrorAnswer::Refusal refusal) {
+template <class Stream>
+SidePage* HttpConnection<Stream>::PageFor(std::string_view path) const {
+    for (SidePage* page : context_.pages)
+        if (page->Owns(path)) return page;
+    return nullptr;
+}
+
+template <class Stream>
+void HttpConnection<Stream>::AnswerFromPage(SidePage& page, Request& request) {
+    SidePage::Request asked{std::string(request.method_string()),
+                            std::string(View(request.target())),
+                            {},
+                            std::move(request.body()),
+                            peer_};
+    for (const auto& field : request)
+        asked.headers.emplace_back(View(field.name_string()), View(field.value()));
+    std::optional<SidePage::Answer> answer;
+    try {
+        answer = page.Handle(asked);
+    } catch (const std::exception&) {
+        // As with the service: the text may quote the request.
+        context_.log.Problem("a side page failed while answering a request");
+    }
+    if (answer && !IsSendable(*answer)) {
+        context_.log.Problem("a side page answered with a status or header that cannot be sent");
+        answer.reset();
+    }
+    if (!answer) {
+        Prepare(HttpErrorAnswer::Make(Refusal::Failed), request.version(), request.keep_alive());
+    } else {
+        Prepare(answer->status, answer->contentType, std::move(answer->body), request.version(),
+                request.keep_alive());
+        for (const auto& [name, value] : answer->headers) response_->insert(name, value);
+    }
+    if (request.method() == http::verb::head) response_->body().clear();
+    Send();
+}
+
+template <class Stream>
+void HttpConnection<Stream>::Refuse(HttpErrorAnswer::Refusal refusal) {
     phase_ = Phase::Answering;
     received_ = Clock::now();
     method_ = std::string(parser_->get().method_string());
@@ -155,25 +295,35 @@ void HttpConnection::Refuse(HttpErrorAnswer::Refusal refusal) {
     Send();
 }
 
-void HttpConnection::Prepare(CloudResponse answer, unsigned version, bool keepAlive) {
+template <class Stream>
+void HttpConnection<Stream>::Prepare(int status, std::string_view contentType, std::string body,
+                                     unsigned version, bool keepAlive) {
     keepAlive_ = keepAlive && !stopping_;
-    response_.emplace(static_cast<http::status>(answer.status), version);
-    response_->set(http::field::content_type, "application/json");
-    if (answer.retryAfterSeconds)
-        response_->set(http::field::retry_after, std::to_string(*answer.retryAfterSeconds));
+    response_.emplace(static_cast<http::status>(status), version);
+    if (!contentType.empty()) response_->set(http::field::content_type, Beast(contentType));
     response_->keep_alive(keepAlive_);
-    response_->body() = std::move(answer.body);
+    response_->body() = std::move(body);
     response_->prepare_payload();
 }
 
-void HttpConnection::Send() {
-    stream_.expires_after(context_.limits.requestTimeout);
-    http::async_write(
-        stream_, *response_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnWritten(ec); });
+template <class Stream>
+void HttpConnection<Stream>::Prepare(CloudResponse answer, unsigned version, bool keepAlive) {
+    Prepare(answer.status, "application/json", std::move(answer.body), version, keepAlive);
+    if (answer.retryAfterSeconds)
+        response_->set(http::field::retry_after, std::to_string(*answer.retryAfterSeconds));
 }
 
-void HttpConnection::OnWritten(beast::error_code ec) {
+template <class Stream>
+void HttpConnection<Stream>::Send() {
+    Transport().expires_after(context_.limits.requestTimeout);
+    http::async_write(stream_, *response_,
+                      [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                          self->OnWritten(ec);
+                      });
+}
+
+template <class Stream>
+void HttpConnection<Stream>::OnWritten(beast::error_code ec) {
     context_.log.Request(method_, path_, response_->result_int(), Clock::now() - received_);
     response_.reset();
     if (ec) return Close();
@@ -181,33 +331,41 @@ void HttpConnection::OnWritten(beast::error_code ec) {
     ReadHeader();
 }
 
-void HttpConnection::Linger() {
+template <class Stream>
+void HttpConnection<Stream>::Linger() {
     if (stopping_) return Close();
     phase_ = Phase::Lingering;
     beast::error_code ignored;
-    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+    // Over TLS too the end of the answer is the end of the TCP stream: the
+    // answer's length already tells the client that nothing was cut off.
+    Transport().socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
     drained_ = 0;
-    stream_.expires_after(context_.limits.lingerTimeout);
+    Transport().expires_after(context_.limits.lingerTimeout);
     Drain();
 }
 
-void HttpConnection::Drain() {
-    stream_.async_read_some(net::buffer(drain_),
-                            [self = shared_from_this()](beast::error_code ec, std::size_t read) {
-                                self->drained_ += read;
-                                if (ec || self->phase_ == Phase::Closed ||
-                                    self->drained_ > self->context_.limits.maxLingerBytes)
-                                    return self->Close();
-                                self->Drain();
-                            });
+template <class Stream>
+void HttpConnection<Stream>::Drain() {
+    stream_.async_read_some(net::buffer(drain_), [self = this->shared_from_this()](
+                                                     beast::error_code ec, std::size_t read) {
+        self->drained_ += read;
+        if (ec || self->phase_ == Phase::Closed ||
+            self->drained_ > self->context_.limits.maxLingerBytes)
+            return self->Close();
+        self->Drain();
+    });
 }
 
-void HttpConnection::Close() {
+template <class Stream>
+void HttpConnection<Stream>::Close() {
     if (phase_ == Phase::Closed) return;
     phase_ = Phase::Closed;
     beast::error_code ignored;
-    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-    stream_.close();
+    Transport().socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+    Transport().close();
 }
+
+template class HttpConnection<PlainStream>;
+template class HttpConnection<TlsStream>;
 
 }  // namespace paigow::cloud

@@ -3,50 +3,62 @@
 #include <array>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "cloud/CloudResponse.h"
 #include "cloud/CloudService.h"
 #include "cloud/http/HttpErrorAnswer.h"
 #include "cloud/http/HttpLimits.h"
+#include "cloud/http/OpenConnection.h"
 #include "cloud/http/ServerLog.h"
+#include "cloud/http/SidePage.h"
 
 namespace paigow::cloud {
 
 // One client's kept-alive connection: reads a request within the limits,
-// hands it to the service, writes the answer, and reads the next. Every step
-// runs on the connection's own strand, so a slow client holds no thread.
-class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+// hands it to the service (or to the side page that owns its path), writes
+// the answer, and reads the next. Every step runs on the connection's own
+// strand, so a slow client holds no thread. Stream is PlainStream or
+// TlsStream: the same rules hold over both, and TLS adds only the handshake
+// in front of the first request.
+template <class Stream>
+class HttpConnection : public OpenConnection,
+                       public std::enable_shared_from_this<HttpConnection<Stream>> {
 public:
     struct Context {
         CloudService& service;
         const HttpLimits& limits;
         ServerLog& log;
+        std::span<SidePage* const> pages;
     };
 
-    // The socket's executor must be a strand of its own.
-    HttpConnection(boost::asio::ip::tcp::socket socket, Context context);
+    // The socket's executor must be a strand of its own. tls is used by a
+    // TlsStream only, and must outlive the connection.
+    HttpConnection(boost::asio::ip::tcp::socket socket, Context context,
+                   boost::asio::ssl::context* tls = nullptr);
 
     void Start();
-    // Safe from any thread. The request being answered is finished (its
-    // answer says the connection closes); a connection waiting for its next
-    // request is closed at once.
-    void Shutdown();
+    void Shutdown() override;
 
 private:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
     using Response = boost::beast::http::response<boost::beast::http::string_body>;
     enum class Phase { Reading, Answering, Lingering, Closed };
 
+    void Handshake();
     void ReadHeader();
     void OnHeader(boost::beast::error_code ec);
     void ReadBody();
@@ -56,9 +68,14 @@ private:
     void OnReadFailed(boost::beast::error_code ec);
     void Answer(Request request);
     CloudResponse Forward(Request& request) const;
+    // The side page that owns the path; null when none does.
+    SidePage* PageFor(std::string_view path) const;
+    void AnswerFromPage(SidePage& page, Request& request);
     // The client broke the rules in a way that leaves the rest of its input
     // unreadable: an error answer, then the connection closes.
     void Refuse(HttpErrorAnswer::Refusal refusal);
+    void Prepare(int status, std::string_view contentType, std::string body, unsigned version,
+                 bool keepAlive);
     void Prepare(CloudResponse answer, unsigned version, bool keepAlive);
     void Send();
     void OnWritten(boost::beast::error_code ec);
@@ -67,8 +84,9 @@ private:
     void Linger();
     void Drain();
     void Close();
+    boost::beast::tcp_stream& Transport();
 
-    boost::beast::tcp_stream stream_;
+    Stream stream_;
     Context context_;
     std::string peer_;
     boost::beast::flat_buffer buffer_;
@@ -85,5 +103,11 @@ private:
     std::array<char, 4096> drain_{};
     std::size_t drained_ = 0;
 };
+
+using PlainStream = boost::beast::tcp_stream;
+using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+
+extern template class HttpConnection<PlainStream>;
+extern template class HttpConnection<TlsStream>;
 
 }  // namespace paigow::cloud

@@ -18,6 +18,9 @@ struct HttpLimits {
     // of the connection), and an answer must be taken within it: a client that
     // trickles bytes, or stays silent on a kept-alive connection, is closed.
     std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
+    // Over TLS, the handshake must be done within this time of the
+    // connection; the first request's time starts after it.
+    std::chrono::milliseconds handshakeTimeout = std::chrono::seconds(10);
     // After an error answer the server reads and drops what the client is
     // still sending, for a short while, so the answer is not lost to a reset.
     std::chrono::milliseconds lingerTimeout = std::chrono::seconds(2);

@@ -8,6 +8,7 @@
 
 #include "cloud/http/HttpConnection.h"
 #include "cloud/http/ListenAddress.h"
+#include "cloud/http/TlsContext.h"
 
 namespace paigow::cloud {
 
@@ -21,10 +22,13 @@ constexpr std::chrono::milliseconds AcceptRetryDelay(100);
 
 }  // namespace
 
-HttpServer::HttpServer(CloudService& service, HttpLimits limits, std::ostream& log)
+HttpServer::HttpServer(CloudService& service, HttpLimits limits, std::ostream& log,
+                       std::vector<SidePage*> pages, TlsContext* tls)
     : service_(service),
       limits_(limits),
       log_(log),
+      pages_(std::move(pages)),
+      tls_(tls),
       acceptor_(net::make_strand(io_)),
       acceptRetry_(acceptor_.get_executor()) {}
 
@@ -32,17 +36,17 @@ HttpServer::~HttpServer() {
     Stop();
 }
 
-bool HttpServer::MayListenOn(const tcp::endpoint& where, std::string& error) {
-    if (where.address().is_loopback()) return true;
+bool HttpServer::MayListenOn(const tcp::endpoint& where, bool tls, std::string& error) {
+    if (tls || where.address().is_loopback()) return true;
     error =
         "plain HTTP listens on a loopback address only (127.0.0.1, [::1] or localhost), not "
         "on " +
-        where.address().to_string() + ": another address would need TLS";
+        where.address().to_string() + ": another address needs --tls-cert and --tls-key";
     return false;
 }
 
 bool HttpServer::Start(const tcp::endpoint& where, unsigned threads, std::string& error) {
-    if (!MayListenOn(where, error)) return false;
+    if (!MayListenOn(where, tls_ != nullptr, error)) return false;
     boost::system::error_code ec;
     acceptor_.open(where.protocol(), ec);
     if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
@@ -63,7 +67,7 @@ tcp::endpoint HttpServer::LocalEndpoint() const {
 }
 
 void HttpServer::Stop() {
-    std::vector<std::weak_ptr<HttpConnection>> open;
+    std::vector<std::weak_ptr<OpenConnection>> open;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -74,8 +78,8 @@ void HttpServer::Stop() {
         acceptor_.close(ignored);
         acceptRetry_.cancel();
     });
-    for (const std::weak_ptr<HttpConnection>& connection : open)
-        if (const std::shared_ptr<HttpConnection> alive = connection.lock()) alive->Shutdown();
+    for (const std::weak_ptr<OpenConnection>& connection : open)
+        if (const std::shared_ptr<OpenConnection> alive = connection.lock()) alive->Shutdown();
     // The threads return once the last connection has closed.
     for (std::thread& thread : threads_)
         if (thread.joinable()) thread.join();
@@ -102,17 +106,28 @@ void HttpServer::OnAccept(const boost::system::error_code& ec, tcp::socket socke
     boost::system::error_code ignored;
     // Answers are small and wanted at once.
     socket.set_option(tcp::no_delay(true), ignored);
-    auto connection = std::make_shared<HttpConnection>(
-        std::move(socket), HttpConnection::Context{service_, limits_, log_});
-    if (Track(connection)) connection->Start();
+    if (tls_) {
+        Serve<TlsStream>(std::move(socket));
+    } else {
+        Serve<PlainStream>(std::move(socket));
+    }
     Accept();
 }
 
-bool HttpServer::Track(const std::shared_ptr<HttpConnection>& connection) {
+template <class Stream>
+void HttpServer::Serve(tcp::socket socket) {
+    auto connection = std::make_shared<HttpConnection<Stream>>(
+        std::move(socket),
+        typename HttpConnection<Stream>::Context{service_, limits_, log_, pages_},
+        tls_ ? &tls_->Native() : nullptr);
+    if (Track(connection)) connection->Start();
+}
+
+bool HttpServer::Track(const std::shared_ptr<OpenConnection>& connection) {
     const std::lock_guard lock(mutex_);
     if (stopping_) return false;
     std::erase_if(connections_,
-                  [](const std::weak_ptr<HttpConnection>& known) { return known.expired(); });
+                  [](const std::weak_ptr<OpenConnection>& known) { return known.expired(); });
     connections_.push_back(connection);
     return true;
 }

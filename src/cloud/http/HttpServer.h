@@ -12,27 +12,35 @@
 
 #include "cloud/CloudService.h"
 #include "cloud/http/HttpLimits.h"
+#include "cloud/http/OpenConnection.h"
 #include "cloud/http/ServerLog.h"
 
 namespace paigow::cloud {
 
-class HttpConnection;
+class SidePage;
+class TlsContext;
 
-// The service over plain HTTP/1.1 on a loopback address. A few threads share
-// every connection; each connection waits on the network without holding one,
-// so a thousand kept-alive clients cost a thousand sockets, not threads.
+// The service over HTTP/1.1: plain on a loopback address, or over TLS on any
+// address. A few threads share every connection; each connection waits on the
+// network without holding one, so a thousand kept-alive clients cost a
+// thousand sockets, not threads.
 class HttpServer {
 public:
     // The service must outlive the server; log receives one line per request.
-    HttpServer(CloudService& service, HttpLimits limits, std::ostream& log);
+    // pages answer the paths that are not the service's, asked in this
+    // order; tls, when given, is the TLS every connection speaks. Both must
+    // outlive the server.
+    HttpServer(CloudService& service, HttpLimits limits, std::ostream& log,
+               std::vector<SidePage*> pages = {}, TlsContext* tls = nullptr);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Plain HTTP only on a loopback address: anywhere else it would carry
-    // tickets and receipts across a network unencrypted. False, with the
-    // reason, for any other address.
-    static bool MayListenOn(const boost::asio::ip::tcp::endpoint& where, std::string& error);
+    // tickets and receipts across a network unencrypted. With TLS, any
+    // address. False, with the reason, for an address that is refused.
+    static bool MayListenOn(const boost::asio::ip::tcp::endpoint& where, bool tls,
+                            std::string& error);
 
     // Listens (port 0: any free port) and starts the threads. False, with the
     // reason, when the address may not be listened on or cannot be bound.
@@ -46,13 +54,17 @@ public:
 private:
     void Accept();
     void OnAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket);
+    template <class Stream>
+    void Serve(boost::asio::ip::tcp::socket socket);
     // False once the server is stopping: the connection is not started.
-    bool Track(const std::shared_ptr<HttpConnection>& connection);
+    bool Track(const std::shared_ptr<OpenConnection>& connection);
     void Work();
 
     CloudService& service_;
     const HttpLimits limits_;
     ServerLog log_;
+    const std::vector<SidePage*> pages_;
+    TlsContext* const tls_;
     boost::asio::io_context io_;
     // The acceptor and its retry timer share one strand, so that Stop can close
     // them while an accept completes.
@@ -60,7 +72,7 @@ private:
     boost::asio::steady_timer acceptRetry_;
     boost::asio::ip::tcp::endpoint local_;
     std::mutex mutex_;
-    std::vector<std::weak_ptr<HttpConnection>> connections_;
+    std::vector<std::weak_ptr<OpenConnection>> connections_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -43,7 +43,8 @@ std::optional<ip::tcp::endpoint> ListenAddress::Parse(std::string_view text, std
     const std::optional<ip::address> host = ParseHost(text.substr(0, colon));
     if (!host) {
         error = "'" + std::string(text.substr(0, colon)) +
-                "' is not an address (write 127.0.0.1, [::1] or localhost)";
+                "' is not an address (write a numeric one such as 127.0.0.1 or [::1], or "
+                "localhost)";
         return std::nullopt;
     }
     const std::optional<unsigned short> port = ParsePort(text.substr(colon + 1));

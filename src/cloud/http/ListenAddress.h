@@ -8,7 +8,7 @@
 namespace paigow::cloud {
 
 // Where the server listens, as an operator writes it: HOST:PORT, with HOST a
-// numeric address ("127.0.0.1", "[::1]") or "localhost", and PORT 0 for any
+// numeric address ("127.0.0.1", "[::1]", "0.0.0.0") or "localhost", and PORT 0 for any
 // free port.
 class ListenAddress {
 public:

@@ -18,6 +18,10 @@ public:
         Outcome outcome = Outcome::Invalid;
         // The provider's id of the player; set only when Valid.
         std::string subject;
+        // The token's own id and its expiry, set only when Valid: a token is
+        // used once, and remembered as used until it expires.
+        std::string tokenId;
+        Instant expiresAt{};
     };
 
     virtual ~IdentityTokenVerifier() = default;

@@ -1,5 +1,6 @@
 #include "cloud/identity/SignedTokenVerifier.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cloud/core/JsonBody.h"
@@ -12,6 +13,8 @@ namespace {
 
 // Far above any real provider's token; a longer text is not worth decoding.
 constexpr std::size_t LongestToken = 8192;
+// A token id is kept as long as the token lives; a long one is no id.
+constexpr std::size_t LongestTokenId = 128;
 // The year 3000: later expiries are nonsense, and would overflow in milliseconds.
 constexpr std::int64_t LatestExpirySeconds = 32503680000;
 
@@ -23,32 +26,40 @@ bool IsText(const nlohmann::json& payload, const char* field) {
 }  // namespace
 
 SignedTokenVerifier::SignedTokenVerifier(std::string issuer, std::string audience,
-                                         std::string publicKey)
+                                         std::vector<std::string> publicKeys)
     : expectedIssuer(std::move(issuer)),
       expectedAudience(std::move(audience)),
-      key(std::move(publicKey)) {}
+      keys(std::move(publicKeys)) {}
+
+bool SignedTokenVerifier::SignedByTrustedKey(std::string_view payload,
+                                             std::string_view signature) const {
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+        return Ed25519::Verify(payload, signature, key);
+    });
+}
 
 IdentityTokenVerifier::Verdict SignedTokenVerifier::Verify(std::string_view token,
                                                            Instant now) const {
-    if (token.empty()) return {Outcome::Missing, {}};
+    if (token.empty()) return {Outcome::Missing, {}, {}, {}};
     const std::size_t dot = token.find('.');
     if (token.size() > LongestToken || dot == std::string_view::npos) return {};
     const std::optional<std::string> payloadText = Encoding::FromBase64Url(token.substr(0, dot));
     const std::optional<std::string> signature = Encoding::FromBase64Url(token.substr(dot + 1));
-    if (!payloadText || !signature || !Ed25519::Verify(*payloadText, *signature, key)) return {};
+    if (!payloadText || !signature || !SignedByTrustedKey(*payloadText, *signature)) return {};
 
     const nlohmann::json payload = nlohmann::json::parse(*payloadText, nullptr, false);
     if (!payload.is_object() || !IsText(payload, "iss") || !IsText(payload, "aud") ||
-        !IsText(payload, "sub") || !payload.contains("exp")) {
+        !IsText(payload, "sub") || !IsText(payload, "jti") || !payload.contains("exp")) {
         return {};
     }
     if (payload["iss"] != expectedIssuer || payload["aud"] != expectedAudience) return {};
+    if (payload["jti"].get<std::string>().size() > LongestTokenId) return {};
     const std::optional<std::int64_t> expirySeconds = JsonBody::WholeNumber(payload["exp"]);
     if (!expirySeconds || *expirySeconds < 0 || *expirySeconds > LatestExpirySeconds) return {};
-    if (std::chrono::sys_seconds(std::chrono::seconds(*expirySeconds)) <= now) {
-        return {Outcome::Expired, {}};
-    }
-    return {Outcome::Valid, payload["sub"].get<std::string>()};
+    const Instant expiry{std::chrono::seconds(*expirySeconds)};
+    if (expiry <= now) return {Outcome::Expired, {}, {}, {}};
+    return {Outcome::Valid, payload["sub"].get<std::string>(), payload["jti"].get<std::string>(),
+            expiry};
 }
 
 }  // namespace paigow::cloud

@@ -118,6 +118,34 @@ struct OutboxMessage {
     Instant nextAt{};
 };
 
+// A player of one of the stand-in identity providers this service hosts.
+struct ProviderAccount {
+    IdentityKind provider = IdentityKind::Facebook;
+    // As the player typed it, in lower case: names are unique per provider.
+    std::string name;
+    // Argon2id, in the self-describing form libsodium writes; never the password.
+    std::string passwordHash;
+    // The provider's id of the player: random, and never changes.
+    std::string subject;
+    Instant createdAt{};
+};
+
+// A sign-in's authorization code, waiting for the app to exchange it.
+struct AuthorizationCode {
+    // The digest of the code: the code itself is a bearer credential.
+    std::string codeHash;
+    IdentityKind provider = IdentityKind::Facebook;
+    std::string clientId;
+    std::string redirectUri;
+    std::string codeChallenge;
+    std::string subject;
+    Instant expiresAt{};
+};
+
+// What became of an identity token the service has seen, kept until the
+// token expires: used once for a login or a link, or revoked.
+enum class TokenUse { Used, Revoked };
+
 constexpr std::string_view StatusName(AccountStatus status) {
     switch (status) {
         case AccountStatus::Active:

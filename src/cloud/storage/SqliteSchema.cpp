@@ -6,7 +6,9 @@ namespace paigow::cloud {
 
 namespace {
 
-constexpr int SchemaVersion = 1;
+// 2: the hosted identity providers' players and codes, and the identity
+// tokens already used or revoked (an older service would accept them again).
+constexpr int SchemaVersion = 2;
 
 // Times are milliseconds since 1970 UTC.
 constexpr const char* Tables = R"sql(
@@ -109,6 +111,32 @@ CREATE TABLE IF NOT EXISTS outbox (
     payload  TEXT NOT NULL,
     attempts INTEGER NOT NULL DEFAULT 0,
     next_at  INTEGER NOT NULL);
+
+CREATE TABLE IF NOT EXISTS provider_accounts (
+    provider      TEXT NOT NULL CHECK (provider IN ('facebook', 'apple')),
+    name          TEXT NOT NULL,
+    password_hash TEXT NOT NULL,
+    subject       TEXT NOT NULL UNIQUE,
+    created_at    INTEGER NOT NULL,
+    PRIMARY KEY (provider, name));
+
+CREATE TABLE IF NOT EXISTS authorization_codes (
+    code_hash      TEXT PRIMARY KEY,
+    provider       TEXT NOT NULL,
+    client_id      TEXT NOT NULL,
+    redirect_uri   TEXT NOT NULL,
+    code_challenge TEXT NOT NULL,
+    subject        TEXT NOT NULL,
+    expires_at     INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS authorization_codes_by_expiry ON authorization_codes (expires_at);
+
+CREATE TABLE IF NOT EXISTS identity_tokens (
+    provider   TEXT NOT NULL,
+    token_id   TEXT NOT NULL,
+    state      TEXT NOT NULL CHECK (state IN ('used', 'revoked')),
+    expires_at INTEGER NOT NULL,
+    PRIMARY KEY (provider, token_id));
+CREATE INDEX IF NOT EXISTS identity_tokens_by_expiry ON identity_tokens (expires_at);
 )sql";
 
 }  // namespace

@@ -71,6 +71,21 @@ Event ReadEvent(const SqliteStatement& row) {
                  row.Text(4),    row.Text(5), row.Text(6)};
 }
 
+ProviderAccount ReadProviderAccount(const SqliteStatement& row) {
+    return ProviderAccount{StoredKind(row.Text(0)), row.Text(1), row.Text(2), row.Text(3),
+                           row.Time(4)};
+}
+
+AuthorizationCode ReadAuthorizationCode(const SqliteStatement& row) {
+    return AuthorizationCode{
+        row.Text(0), StoredKind(row.Text(1)), row.Text(2), row.Text(3), row.Text(4), row.Text(5),
+        row.Time(6)};
+}
+
+std::string_view UseName(TokenUse use) {
+    return use == TokenUse::Revoked ? "revoked" : "used";
+}
+
 }  // namespace
 
 SqliteTransaction::SqliteTransaction(SqliteConnection& open) : connection(open) {}
@@ -364,6 +379,81 @@ void SqliteTransaction::Enqueue(const OutboxMessage& message) {
     Query("INSERT INTO outbox (kind, payload, attempts, next_at) VALUES (?1, ?2, 0, ?3)",
           message.kind, message.payload, message.nextAt)
         .Run();
+}
+
+bool SqliteTransaction::InsertProviderAccount(const ProviderAccount& account) {
+    Query(
+        "INSERT INTO provider_accounts (provider, name, password_hash, subject, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (provider, name) DO NOTHING",
+        KindName(account.provider), account.name, account.passwordHash, account.subject,
+        account.createdAt)
+        .Run();
+    return connection.Changes() == 1;
+}
+
+std::optional<ProviderAccount> SqliteTransaction::FindProviderAccount(IdentityKind provider,
+                                                                      std::string_view name) {
+    return Row(ReadProviderAccount,
+               "SELECT provider, name, password_hash, subject, created_at FROM provider_accounts "
+               "WHERE provider = ?1 AND name = ?2",
+               KindName(provider), name);
+}
+
+void SqliteTransaction::InsertAuthorizationCode(const AuthorizationCode& code) {
+    Query(
+        "INSERT INTO authorization_codes (code_hash, provider, client_id, redirect_uri, "
+        "code_challenge, subject, expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        code.codeHash, KindName(code.provider), code.clientId, code.redirectUri, code.codeChallenge,
+        code.subject, code.expiresAt)
+        .Run();
+}
+
+std::optional<AuthorizationCode> SqliteTransaction::TakeAuthorizationCode(
+    std::string_view codeHash) {
+    std::optional<AuthorizationCode> code =
+        Row(ReadAuthorizationCode,
+            "SELECT code_hash, provider, client_id, redirect_uri, code_challenge, subject, "
+            "expires_at FROM authorization_codes WHERE code_hash = ?1",
+            codeHash);
+    if (code) Query("DELETE FROM authorization_codes WHERE code_hash = ?1", codeHash).Run();
+    return code;
+}
+
+void SqliteTransaction::DeleteAuthorizationCodesExpiredBefore(Instant now) {
+    Query("DELETE FROM authorization_codes WHERE expires_at < ?1", now).Run();
+}
+
+std::optional<TokenUse> SqliteTransaction::FindTokenUse(IdentityKind provider,
+                                                        std::string_view tokenId) {
+    SqliteStatement statement =
+        Query("SELECT state FROM identity_tokens WHERE provider = ?1 AND token_id = ?2",
+              KindName(provider), tokenId);
+    if (!statement.Step()) return std::nullopt;
+    return statement.Text(0) == "revoked" ? TokenUse::Revoked : TokenUse::Used;
+}
+
+bool SqliteTransaction::InsertTokenUse(IdentityKind provider, std::string_view tokenId,
+                                       TokenUse use, Instant expiresAt) {
+    Query(
+        "INSERT INTO identity_tokens (provider, token_id, state, expires_at) "
+        "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (provider, token_id) DO NOTHING",
+        KindName(provider), tokenId, UseName(use), expiresAt)
+        .Run();
+    return connection.Changes() == 1;
+}
+
+void SqliteTransaction::PutTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                                    Instant expiresAt) {
+    Query(
+        "INSERT INTO identity_tokens (provider, token_id, state, expires_at) "
+        "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (provider, token_id) DO UPDATE SET "
+        "state = excluded.state, expires_at = excluded.expires_at",
+        KindName(provider), tokenId, UseName(use), expiresAt)
+        .Run();
+}
+
+void SqliteTransaction::DeleteTokenUsesExpiredBefore(Instant now) {
+    Query("DELETE FROM identity_tokens WHERE expires_at < ?1", now).Run();
 }
 
 }  // namespace paigow::cloud

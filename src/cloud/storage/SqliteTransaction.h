@@ -60,6 +60,21 @@ public:
 
     void Enqueue(const OutboxMessage& message) override;
 
+    bool InsertProviderAccount(const ProviderAccount& account) override;
+    std::optional<ProviderAccount> FindProviderAccount(IdentityKind provider,
+                                                       std::string_view name) override;
+
+    void InsertAuthorizationCode(const AuthorizationCode& code) override;
+    std::optional<AuthorizationCode> TakeAuthorizationCode(std::string_view codeHash) override;
+    void DeleteAuthorizationCodesExpiredBefore(Instant now) override;
+
+    std::optional<TokenUse> FindTokenUse(IdentityKind provider, std::string_view tokenId) override;
+    bool InsertTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                        Instant expiresAt) override;
+    void PutTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                     Instant expiresAt) override;
+    void DeleteTokenUsesExpiredBefore(Instant now) override;
+
 private:
     template <typename... Values>
     SqliteStatement Query(std::string_view sql, const Values&... values) {

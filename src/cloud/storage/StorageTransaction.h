@@ -84,6 +84,29 @@ public:
 
     // Work for a later sender (an Apple token revocation).
     virtual void Enqueue(const OutboxMessage& message) = 0;
+
+    // The players of the identity providers this service hosts. Inserting
+    // answers false, and changes nothing, when the name is taken.
+    virtual bool InsertProviderAccount(const ProviderAccount& account) = 0;
+    virtual std::optional<ProviderAccount> FindProviderAccount(IdentityKind provider,
+                                                               std::string_view name) = 0;
+
+    // Their sign-ins' authorization codes, found by digest. Taking a code
+    // removes it, whatever it is then used for.
+    virtual void InsertAuthorizationCode(const AuthorizationCode& code) = 0;
+    virtual std::optional<AuthorizationCode> TakeAuthorizationCode(std::string_view codeHash) = 0;
+    virtual void DeleteAuthorizationCodesExpiredBefore(Instant now) = 0;
+
+    // Identity tokens used or revoked, by the provider and the token's id.
+    // Inserting answers false, and changes nothing, when the token is
+    // already there; putting replaces what was there.
+    virtual std::optional<TokenUse> FindTokenUse(IdentityKind provider,
+                                                 std::string_view tokenId) = 0;
+    virtual bool InsertTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                                Instant expiresAt) = 0;
+    virtual void PutTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                             Instant expiresAt) = 0;
+    virtual void DeleteTokenUsesExpiredBefore(Instant now) = 0;
 };
 
 }  // namespace paigow::cloud

@@ -9,8 +9,11 @@
 #include "economy/FirebaseEventCreator.h"
 #include "engine/Context.h"
 #include "engine/KeyValueStore.h"
+#include "engine/KeyValueTransaction.h"
+#include "engine/Log.h"
 #include "rules/Settlement.h"
 #include "save/GlobalsAccessor.h"
+#include "save/InterruptedRound.h"
 #include "save/InvariantText.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/IChipSelectionLogic.h"
@@ -41,6 +44,18 @@ IHand* DealerHand(engine::Context& context) {
 Type HighHandType(const IHand* hand) {
     const cards::CardCombinationData* data = hand != nullptr ? hand->CombinationData() : nullptr;
     return data != nullptr ? data->highHandType : Type::None;
+}
+
+// The GlobalIds of the hand's seven cards in slot order; false without them.
+bool DealtCards(const IHand* hand, save::InterruptedRoundRecord::Cards& ids) {
+    if (hand == nullptr) return false;
+    const cards::CardList cards = hand->CardsData();
+    if (cards.size() != ids.size()) return false;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!cards[i]) return false;
+        ids[i] = cards[i]->GlobalId();
+    }
+    return true;
 }
 
 bool HoldsJoker(const IHand* hand) {
@@ -209,10 +224,23 @@ void BetHandler::RemoveListeners() const {
     UnlockBets();
 }
 
+// The stake and the round it pays for are saved together: a game that stops
+// before the payout finds the round at its next start and settles it.
 void BetHandler::OnDeal() const {
-    double stake = 0;
-    for (const BetHolder::Type type : SpotArray<BetHolder::Type>::Types) stake += Bet(type);
-    Globals().RemoveMoneyWithEvent(stake, save::ChipsSpentType::Gameplay);
+    save::InterruptedRoundRecord round;
+    round.table = Table();
+    round.bankerChipPosition = Globals().LastBankerChipPosition();
+    round.playBet = PlayBet();
+    round.fortuneBonusBet = FortuneBonusBet();
+    round.aceHighBonusBet = AceHighBonusBet();
+    const bool dealt = DealtCards(PlayerHand(context), round.playerCards) &&
+                       DealtCards(DealerHand(context), round.dealerCards);
+
+    engine::KeyValueTransaction transaction(context.Store());
+    Globals().RemoveMoneyWithEvent(round.Stake(), save::ChipsSpentType::Gameplay);
+    if (dealt) context.Service<save::InterruptedRound>().Write(round);
+    if (!transaction.Commit())
+        context.GetLog().Error("BetHandler: the stake of this round could not be saved.");
 }
 
 void BetHandler::OnPlay(const CombinationData& playerCombiData,

@@ -7,10 +7,13 @@
 #include "cards/ListExtension.h"
 #include "economy/IAdManager.h"
 #include "engine/Audio.h"
+#include "engine/KeyValueStore.h"
+#include "engine/KeyValueTransaction.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
 #include "save/IKelNetwork.h"
+#include "save/InterruptedRound.h"
 #include "shell/AudioNames.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/X2Button.h"
@@ -223,9 +226,16 @@ void Dealer::ShowdownForcePush() {
 }
 
 void Dealer::GotWinLose(const rules::WinLoseData& data) {
-    if (data.total > 0) {
-        context().Service<save::GlobalsAccessor>().AddMoneyWithEvent(
-            data.total, save::ChipsEarnedType::Gameplay);
+    {
+        // The payout and the end of the round saved at the deal go together.
+        engine::KeyValueTransaction transaction(context().Store());
+        if (data.total > 0) {
+            context().Service<save::GlobalsAccessor>().AddMoneyWithEvent(
+                data.total, save::ChipsEarnedType::Gameplay);
+        }
+        context().Service<save::InterruptedRound>().Clear();
+        if (!transaction.Commit())
+            context().GetLog().Error("Dealer: the payout of this round could not be saved.");
     }
     TryToShowInterstitialAd();
     if (!BetHandler(context()).CanDeal()) shared<Dealer>().OnCantDeal.Raise();

@@ -1,0 +1,469 @@
+#include "cloud/storage/PostgresTransaction.h"
+
+#include <stdexcept>
+
+namespace paigow::cloud {
+
+namespace {
+
+constexpr std::int64_t SessionSweepMilliseconds = 60 * 1000;
+
+AccountStatus StatusNamed(const std::string& name) {
+    if (name == "deleted") return AccountStatus::Deleted;
+    if (name == "deactivated") return AccountStatus::Deactivated;
+    return AccountStatus::Active;
+}
+
+IdentityKind StoredKind(const std::string& name) {
+    const std::optional<IdentityKind> kind = KindNamed(name);
+    if (!kind) throw std::runtime_error("database: unknown identity kind");
+    return *kind;
+}
+
+std::string_view OwnerName(DataOwner owner) {
+    return owner == DataOwner::Operator ? "operator" : "client";
+}
+
+Account ReadAccount(const PostgresStatement& row) {
+    return Account{row.Text(0),
+                   row.Text(1),
+                   row.Time(2),
+                   row.OptionalTime(3),
+                   row.Text(4),
+                   row.Text(5),
+                   StatusNamed(row.Text(6)),
+                   row.OptionalTime(7),
+                   row.OptionalTime(8)};
+}
+
+Identity ReadIdentity(const PostgresStatement& row) {
+    return Identity{StoredKind(row.Text(0)), row.Text(1), row.Text(2), row.Text(3), row.Time(4)};
+}
+
+Session ReadSession(const PostgresStatement& row) {
+    return Session{row.Text(0), row.Text(1), StoredKind(row.Text(2)), row.Text(3),
+                   row.Time(4), row.Time(5), row.Integer(6) != 0};
+}
+
+UserDataEntry ReadUserData(const PostgresStatement& row) {
+    return UserDataEntry{row.Text(0), row.Text(1), row.Text(2),
+                         row.Text(3) == "operator" ? DataOwner::Operator : DataOwner::Client,
+                         row.Time(4)};
+}
+
+TitleDataEntry ReadTitleData(const PostgresStatement& row) {
+    return TitleDataEntry{row.Text(0), row.Text(1), row.Integer(2) != 0, row.Time(3), row.Text(4)};
+}
+
+Product ReadProduct(const PostgresStatement& row) {
+    return Product{row.Text(0), row.Integer(1), row.Integer(2)};
+}
+
+Receipt ReadReceipt(const PostgresStatement& row) {
+    return Receipt{row.Text(0),    row.Text(1), row.Text(2),    row.Text(3),
+                   row.Integer(4), row.Text(5), row.Integer(6), row.Time(7)};
+}
+
+Location ReadLocation(const PostgresStatement& row) {
+    return Location{row.Text(0), row.Time(1), row.Time(2)};
+}
+
+Event ReadEvent(const PostgresStatement& row) {
+    return Event{row.Integer(0), row.Text(1), row.Time(2), row.Text(3),
+                 row.Text(4),    row.Text(5), row.Text(6)};
+}
+
+ProviderAccount ReadProviderAccount(const PostgresStatement& row) {
+    return ProviderAccount{StoredKind(row.Text(0)), row.Text(1), row.Text(2), row.Text(3),
+                           row.Time(4)};
+}
+
+AuthorizationCode ReadAuthorizationCode(const PostgresStatement& row) {
+    return AuthorizationCode{
+        row.Text(0), StoredKind(row.Text(1)), row.Text(2), row.Text(3), row.Text(4), row.Text(5),
+        row.Time(6)};
+}
+
+std::string_view UseName(TokenUse use) {
+    return use == TokenUse::Revoked ? "revoked" : "used";
+}
+
+}  // namespace
+
+PostgresTransaction::PostgresTransaction(PostgresConnection& open,
+                                         std::atomic<std::int64_t>& nextSessionSweep)
+    : connection(open), nextSweep(nextSessionSweep) {}
+
+std::optional<Account> PostgresTransaction::FindAccount(std::string_view playerId) {
+    return Row(ReadAccount,
+               "SELECT player_id, entity_id, created_at, last_login_at, display_name, avatar_url, "
+               "status, deleted_at, erase_after FROM accounts WHERE player_id = $1",
+               playerId);
+}
+
+std::vector<Account> PostgresTransaction::FindAccountsByDisplayName(std::string_view displayName) {
+    return Rows(ReadAccount,
+                "SELECT player_id, entity_id, created_at, last_login_at, display_name, "
+                "avatar_url, status, deleted_at, erase_after FROM accounts "
+                "WHERE display_name = $1 AND display_name <> '' ORDER BY created_at",
+                displayName);
+}
+
+void PostgresTransaction::InsertAccount(const Account& account) {
+    Query(
+        "INSERT INTO accounts (player_id, entity_id, created_at, last_login_at, display_name, "
+        "avatar_url, status, deleted_at, erase_after) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+        account.playerId, account.entityId, account.createdAt, account.lastLoginAt,
+        account.displayName, account.avatarUrl, StatusName(account.status), account.deletedAt,
+        account.eraseAfter)
+        .Run();
+    Query(
+        "INSERT INTO data_versions (player_id, save_version, operator_version) "
+        "VALUES ($1, 0, 0)",
+        account.playerId)
+        .Run();
+}
+
+void PostgresTransaction::RecordLogin(std::string_view playerId, Instant at) {
+    Query("UPDATE accounts SET last_login_at = $2 WHERE player_id = $1", playerId, at).Run();
+}
+
+void PostgresTransaction::SetDisplayName(std::string_view playerId, std::string_view displayName) {
+    Query("UPDATE accounts SET display_name = $2 WHERE player_id = $1", playerId, displayName)
+        .Run();
+}
+
+void PostgresTransaction::MarkDeleted(std::string_view playerId, Instant at, Instant eraseAfter) {
+    Query(
+        "UPDATE accounts SET status = 'deleted', deleted_at = $2, erase_after = $3 "
+        "WHERE player_id = $1",
+        playerId, at, eraseAfter)
+        .Run();
+}
+
+void PostgresTransaction::MarkDeactivated(std::string_view playerId, Instant at) {
+    Query("UPDATE accounts SET status = 'deactivated', deleted_at = $2 WHERE player_id = $1",
+          playerId, at)
+        .Run();
+}
+
+int PostgresTransaction::EraseDeletedAccountsDue(Instant now) {
+    std::vector<std::string> due;
+    {
+        PostgresStatement statement = Query(
+            "SELECT player_id FROM accounts WHERE erase_after IS NOT NULL AND erase_after <= $1",
+            now);
+        while (statement.Step()) due.push_back(statement.Text(0));
+    }
+    for (const std::string& playerId : due) {
+        Query("DELETE FROM user_data WHERE player_id = $1", playerId).Run();
+        Query("DELETE FROM locations WHERE player_id = $1", playerId).Run();
+        Query(
+            "UPDATE accounts SET display_name = '', avatar_url = '', erase_after = NULL "
+            "WHERE player_id = $1",
+            playerId)
+            .Run();
+    }
+    return static_cast<int>(due.size());
+}
+
+std::optional<Identity> PostgresTransaction::FindIdentity(IdentityKind kind,
+                                                          std::string_view subjectHash) {
+    return Row(ReadIdentity,
+               "SELECT kind, subject_hash, public_id, player_id, linked_at FROM identities "
+               "WHERE kind = $1 AND subject_hash = $2",
+               KindName(kind), subjectHash);
+}
+
+std::vector<Identity> PostgresTransaction::IdentitiesOf(std::string_view playerId) {
+    return Rows(ReadIdentity,
+                "SELECT kind, subject_hash, public_id, player_id, linked_at FROM identities "
+                "WHERE player_id = $1 ORDER BY linked_at, kind",
+                playerId);
+}
+
+void PostgresTransaction::InsertIdentity(const Identity& identity) {
+    Query(
+        "INSERT INTO identities (kind, subject_hash, public_id, player_id, linked_at) "
+        "VALUES ($1, $2, $3, $4, $5)",
+        KindName(identity.kind), identity.subjectHash, identity.publicId, identity.playerId,
+        identity.linkedAt)
+        .Run();
+}
+
+void PostgresTransaction::DeleteIdentity(IdentityKind kind, std::string_view subjectHash) {
+    Query("DELETE FROM identities WHERE kind = $1 AND subject_hash = $2", KindName(kind),
+          subjectHash)
+        .Run();
+}
+
+void PostgresTransaction::DeleteIdentitiesOf(std::string_view playerId) {
+    Query("DELETE FROM identities WHERE player_id = $1", playerId).Run();
+}
+
+void PostgresTransaction::InsertSession(const Session& session) {
+    Query(
+        "INSERT INTO sessions (ticket_hash, player_id, login_kind, login_subject_hash, "
+        "created_at, expires_at, revoked) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+        session.ticketHash, session.playerId, KindName(session.loginKind), session.loginSubjectHash,
+        session.createdAt, session.expiresAt, std::int64_t{session.revoked ? 1 : 0})
+        .Run();
+}
+
+std::optional<Session> PostgresTransaction::FindSession(std::string_view ticketHash) {
+    return Row(ReadSession,
+               "SELECT ticket_hash, player_id, login_kind, login_subject_hash, created_at, "
+               "expires_at, revoked FROM sessions WHERE ticket_hash = $1",
+               ticketHash);
+}
+
+void PostgresTransaction::ExtendSession(std::string_view ticketHash, Instant expiresAt) {
+    Query("UPDATE sessions SET expires_at = $2 WHERE ticket_hash = $1", ticketHash, expiresAt)
+        .Run();
+}
+
+void PostgresTransaction::RevokeSessionsOf(std::string_view playerId) {
+    Query("UPDATE sessions SET revoked = 1 WHERE player_id = $1", playerId).Run();
+}
+
+void PostgresTransaction::DeleteSessionsExpiredBefore(Instant now) {
+    // Every login asks for this sweep. Under SERIALIZABLE the sweep reads the
+    // very index page each new session is written to, so concurrent logins
+    // would all conflict with one another; an expired session is refused
+    // wherever it is found, so one sweep a minute per process is as good.
+    const std::int64_t at = now.time_since_epoch().count();
+    std::int64_t due = nextSweep.load();
+    if (at < due || !nextSweep.compare_exchange_strong(due, at + SessionSweepMilliseconds)) return;
+    Query("DELETE FROM sessions WHERE expires_at < $1", now).Run();
+}
+
+std::vector<UserDataEntry> PostgresTransaction::UserData(std::string_view playerId) {
+    return Rows(ReadUserData,
+                "SELECT player_id, key, value, owner, updated_at FROM user_data "
+                "WHERE player_id = $1 ORDER BY key",
+                playerId);
+}
+
+void PostgresTransaction::PutUserData(const UserDataEntry& entry) {
+    Query(
+        "INSERT INTO user_data (player_id, key, value, owner, updated_at) "
+        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (player_id, key) DO UPDATE SET "
+        "value = excluded.value, owner = excluded.owner, updated_at = excluded.updated_at",
+        entry.playerId, entry.key, entry.value, OwnerName(entry.owner), entry.updatedAt)
+        .Run();
+}
+
+void PostgresTransaction::DeleteUserData(std::string_view playerId, std::string_view key) {
+    Query("DELETE FROM user_data WHERE player_id = $1 AND key = $2", playerId, key).Run();
+}
+
+DataVersions PostgresTransaction::Versions(std::string_view playerId) {
+    PostgresStatement statement = Query(
+        "SELECT save_version, operator_version FROM data_versions WHERE player_id = $1", playerId);
+    if (!statement.Step()) return {};
+    return DataVersions{statement.Integer(0), statement.Integer(1)};
+}
+
+void PostgresTransaction::SetVersions(std::string_view playerId, const DataVersions& versions) {
+    Query(
+        "UPDATE data_versions SET save_version = $2, operator_version = $3 "
+        "WHERE player_id = $1",
+        playerId, versions.save, versions.operatorData)
+        .Run();
+}
+
+std::vector<TitleDataEntry> PostgresTransaction::TitleData() {
+    return Rows(ReadTitleData,
+                "SELECT key, value, client_visible, updated_at, updated_by FROM title_data "
+                "ORDER BY key");
+}
+
+std::optional<TitleDataEntry> PostgresTransaction::FindTitleData(std::string_view key) {
+    return Row(ReadTitleData,
+               "SELECT key, value, client_visible, updated_at, updated_by FROM title_data "
+               "WHERE key = $1",
+               key);
+}
+
+void PostgresTransaction::PutTitleData(const TitleDataEntry& entry) {
+    Query(
+        "INSERT INTO title_data (key, value, client_visible, updated_at, updated_by) "
+        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
+        "client_visible = excluded.client_visible, updated_at = excluded.updated_at, "
+        "updated_by = excluded.updated_by",
+        entry.key, entry.value, std::int64_t{entry.clientVisible ? 1 : 0}, entry.updatedAt,
+        entry.updatedBy)
+        .Run();
+}
+
+void PostgresTransaction::PutProduct(const Product& product) {
+    Query(
+        "INSERT INTO catalogue (product_id, usd_cents, chips) VALUES ($1, $2, $3) "
+        "ON CONFLICT (product_id) DO UPDATE SET usd_cents = excluded.usd_cents, "
+        "chips = excluded.chips",
+        product.productId, product.usdCents, product.chips)
+        .Run();
+}
+
+std::optional<Product> PostgresTransaction::FindProduct(std::string_view productId) {
+    return Row(ReadProduct,
+               "SELECT product_id, usd_cents, chips FROM catalogue WHERE product_id = $1",
+               productId);
+}
+
+bool PostgresTransaction::InsertReceipt(const Receipt& receipt) {
+    return Query(
+               "INSERT INTO receipts (store, transaction_key, player_id, product_id, usd_cents, "
+               "reported_currency, reported_price, validated_at) "
+               "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (store, transaction_key) DO "
+               "NOTHING",
+               receipt.store, receipt.transactionKey, receipt.playerId, receipt.productId,
+               receipt.usdCents, receipt.reportedCurrency, receipt.reportedPrice,
+               receipt.validatedAt)
+               .Run() == 1;
+}
+
+std::vector<Receipt> PostgresTransaction::ReceiptsOf(std::string_view playerId) {
+    return Rows(ReadReceipt,
+                "SELECT store, transaction_key, player_id, product_id, usd_cents, "
+                "reported_currency, reported_price, validated_at FROM receipts "
+                "WHERE player_id = $1 ORDER BY validated_at",
+                playerId);
+}
+
+std::int64_t PostgresTransaction::RevenueCentsOf(std::string_view playerId) {
+    PostgresStatement statement = Query(
+        "SELECT COALESCE(SUM(usd_cents), 0)::BIGINT FROM receipts WHERE player_id = $1", playerId);
+    return statement.Step() ? statement.Integer(0) : 0;
+}
+
+void PostgresTransaction::RecordLocation(std::string_view playerId, std::string_view countryCode,
+                                         Instant at) {
+    Query(
+        "INSERT INTO locations (player_id, country_code, first_at, last_login_at) "
+        "VALUES ($1, $2, $3, $3) ON CONFLICT (player_id, country_code) DO UPDATE SET "
+        "last_login_at = excluded.last_login_at",
+        playerId, countryCode, at)
+        .Run();
+}
+
+std::vector<Location> PostgresTransaction::LocationsOf(std::string_view playerId) {
+    return Rows(ReadLocation,
+                "SELECT country_code, first_at, last_login_at FROM locations "
+                "WHERE player_id = $1 ORDER BY first_at, country_code",
+                playerId);
+}
+
+void PostgresTransaction::AppendEvent(const Event& event) {
+    Query(
+        "INSERT INTO events (player_id, at, kind, subject, counterpart, detail) "
+        "VALUES ($1, $2, $3, $4, $5, $6)",
+        event.playerId, event.at, event.kind, event.subject, event.counterpart, event.detail)
+        .Run();
+}
+
+std::vector<Event> PostgresTransaction::EventsOf(std::string_view playerId) {
+    return Rows(ReadEvent,
+                "SELECT id, player_id, at, kind, subject, counterpart, detail FROM events "
+                "WHERE player_id = $1 ORDER BY id",
+                playerId);
+}
+
+std::optional<Event> PostgresTransaction::LatestEventAbout(std::string_view subject,
+                                                           std::string_view kind) {
+    return Row(ReadEvent,
+               "SELECT id, player_id, at, kind, subject, counterpart, detail FROM events "
+               "WHERE subject = $1 AND kind = $2 AND subject <> '' ORDER BY id DESC LIMIT 1",
+               subject, kind);
+}
+
+bool PostgresTransaction::HasEvent(std::string_view playerId, std::string_view kind,
+                                   std::string_view counterpart) {
+    return Query(
+               "SELECT 1 FROM events WHERE player_id = $1 AND kind = $2 AND counterpart = $3 "
+               "LIMIT 1",
+               playerId, kind, counterpart)
+        .Step();
+}
+
+void PostgresTransaction::Enqueue(const OutboxMessage& message) {
+    Query("INSERT INTO outbox (kind, payload, attempts, next_at) VALUES ($1, $2, 0, $3)",
+          message.kind, message.payload, message.nextAt)
+        .Run();
+}
+
+bool PostgresTransaction::InsertProviderAccount(const ProviderAccount& account) {
+    return Query(
+               "INSERT INTO provider_accounts (provider, name, password_hash, subject, created_at) "
+               "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (provider, name) DO NOTHING",
+               KindName(account.provider), account.name, account.passwordHash, account.subject,
+               account.createdAt)
+               .Run() == 1;
+}
+
+std::optional<ProviderAccount> PostgresTransaction::FindProviderAccount(IdentityKind provider,
+                                                                        std::string_view name) {
+    return Row(ReadProviderAccount,
+               "SELECT provider, name, password_hash, subject, created_at FROM provider_accounts "
+               "WHERE provider = $1 AND name = $2",
+               KindName(provider), name);
+}
+
+void PostgresTransaction::InsertAuthorizationCode(const AuthorizationCode& code) {
+    Query(
+        "INSERT INTO authorization_codes (code_hash, provider, client_id, redirect_uri, "
+        "code_challenge, subject, expires_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+        code.codeHash, KindName(code.provider), code.clientId, code.redirectUri, code.codeChallenge,
+        code.subject, code.expiresAt)
+        .Run();
+}
+
+std::optional<AuthorizationCode> PostgresTransaction::TakeAuthorizationCode(
+    std::string_view codeHash) {
+    std::optional<AuthorizationCode> code =
+        Row(ReadAuthorizationCode,
+            "SELECT code_hash, provider, client_id, redirect_uri, code_challenge, subject, "
+            "expires_at FROM authorization_codes WHERE code_hash = $1",
+            codeHash);
+    if (code) Query("DELETE FROM authorization_codes WHERE code_hash = $1", codeHash).Run();
+    return code;
+}
+
+void PostgresTransaction::DeleteAuthorizationCodesExpiredBefore(Instant now) {
+    Query("DELETE FROM authorization_codes WHERE expires_at < $1", now).Run();
+}
+
+std::optional<TokenUse> PostgresTransaction::FindTokenUse(IdentityKind provider,
+                                                          std::string_view tokenId) {
+    PostgresStatement statement =
+        Query("SELECT state FROM identity_tokens WHERE provider = $1 AND token_id = $2",
+              KindName(provider), tokenId);
+    if (!statement.Step()) return std::nullopt;
+    return statement.Text(0) == "revoked" ? TokenUse::Revoked : TokenUse::Used;
+}
+
+bool PostgresTransaction::InsertTokenUse(IdentityKind provider, std::string_view tokenId,
+                                         TokenUse use, Instant expiresAt) {
+    return Query(
+               "INSERT INTO identity_tokens (provider, token_id, state, expires_at) "
+               "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, token_id) DO NOTHING",
+               KindName(provider), tokenId, UseName(use), expiresAt)
+               .Run() == 1;
+}
+
+void PostgresTransaction::PutTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                                      Instant expiresAt) {
+    Query(
+        "INSERT INTO identity_tokens (provider, token_id, state, expires_at) "
+        "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, token_id) DO UPDATE SET "
+        "state = excluded.state, expires_at = excluded.expires_at",
+        KindName(provider), tokenId, UseName(use), expiresAt)
+        .Run();
+}
+
+void PostgresTransaction::DeleteTokenUsesExpiredBefore(Instant now) {
+    Query("DELETE FROM identity_tokens WHERE expires_at < $1", now).Run();
+}
+
+}  // namespace paigow::cloud

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+
+#include "cloud/storage/PostgresConnection.h"
+#include "cloud/storage/StorageTransaction.h"
+
+namespace paigow::cloud {
+
+// The core's queries on PostgreSQL, inside the transaction PostgresStorage opened.
+class PostgresTransaction : public StorageTransaction {
+public:
+    // nextSessionSweep: the process's own time (milliseconds since 1970)
+    // before which expired sessions are left where they are.
+    PostgresTransaction(PostgresConnection& connection,
+                        std::atomic<std::int64_t>& nextSessionSweep);
+
+    std::optional<Account> FindAccount(std::string_view playerId) override;
+    std::vector<Account> FindAccountsByDisplayName(std::string_view displayName) override;
+    void InsertAccount(const Account& account) override;
+    void RecordLogin(std::string_view playerId, Instant at) override;
+    void SetDisplayName(std::string_view playerId, std::string_view displayName) override;
+    void MarkDeleted(std::string_view playerId, Instant at, Instant eraseAfter) override;
+    void MarkDeactivated(std::string_view playerId, Instant at) override;
+    int EraseDeletedAccountsDue(Instant now) override;
+
+    std::optional<Identity> FindIdentity(IdentityKind kind, std::string_view subjectHash) override;
+    std::vector<Identity> IdentitiesOf(std::string_view playerId) override;
+    void InsertIdentity(const Identity& identity) override;
+    void DeleteIdentity(IdentityKind kind, std::string_view subjectHash) override;
+    void DeleteIdentitiesOf(std::string_view playerId) override;
+
+    void InsertSession(const Session& session) override;
+    std::optional<Session> FindSession(std::string_view ticketHash) override;
+    void ExtendSession(std::string_view ticketHash, Instant expiresAt) override;
+    void RevokeSessionsOf(std::string_view playerId) override;
+    void DeleteSessionsExpiredBefore(Instant now) override;
+
+    std::vector<UserDataEntry> UserData(std::string_view playerId) override;
+    void PutUserData(const UserDataEntry& entry) override;
+    void DeleteUserData(std::string_view playerId, std::string_view key) override;
+    DataVersions Versions(std::string_view playerId) override;
+    void SetVersions(std::string_view playerId, const DataVersions& versions) override;
+
+    std::vector<TitleDataEntry> TitleData() override;
+    std::optional<TitleDataEntry> FindTitleData(std::string_view key) override;
+    void PutTitleData(const TitleDataEntry& entry) override;
+
+    void PutProduct(const Product& product) override;
+    std::optional<Product> FindProduct(std::string_view productId) override;
+
+    bool InsertReceipt(const Receipt& receipt) override;
+    std::vector<Receipt> ReceiptsOf(std::string_view playerId) override;
+    std::int64_t RevenueCentsOf(std::string_view playerId) override;
+
+    void RecordLocation(std::string_view playerId, std::string_view countryCode,
+                        Instant at) override;
+    std::vector<Location> LocationsOf(std::string_view playerId) override;
+
+    void AppendEvent(const Event& event) override;
+    std::vector<Event> EventsOf(std::string_view playerId) override;
+    std::optional<Event> LatestEventAbout(std::string_view subject, std::string_view kind) override;
+    bool HasEvent(std::string_view playerId, std::string_view kind,
+                  std::string_view counterpart) override;
+
+    void Enqueue(const OutboxMessage& message) override;
+
+    bool InsertProviderAccount(const ProviderAccount& account) override;
+    std::optional<ProviderAccount> FindProviderAccount(IdentityKind provider,
+                                                       std::string_view name) override;
+
+    void InsertAuthorizationCode(const AuthorizationCode& code) override;
+    std::optional<AuthorizationCode> TakeAuthorizationCode(std::string_view codeHash) override;
+    void DeleteAuthorizationCodesExpiredBefore(Instant now) override;
+
+    std::optional<TokenUse> FindTokenUse(IdentityKind provider, std::string_view tokenId) override;
+    bool InsertTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                        Instant expiresAt) override;
+    void PutTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
+                     Instant expiresAt) override;
+    void DeleteTokenUsesExpiredBefore(Instant now) override;
+
+private:
+    template <typename... Values>
+    PostgresStatement Query(std::string_view sql, const Values&... values) {
+        PostgresStatement statement = connection.Prepare(sql);
+        int index = 0;
+        (statement.Bind(++index, values), ...);
+        return statement;
+    }
+
+    template <typename Record, typename... Values>
+    std::vector<Record> Rows(Record (*read)(const PostgresStatement&), std::string_view sql,
+                             const Values&... values) {
+        PostgresStatement statement = Query(sql, values...);
+        std::vector<Record> rows;
+        while (statement.Step()) rows.push_back(read(statement));
+        return rows;
+    }
+
+    template <typename Record, typename... Values>
+    std::optional<Record> Row(Record (*read)(const PostgresStatement&), std::string_view sql,
+                              const Values&... values) {
+        PostgresStatement statement = Query(sql, values...);
+        if (!statement.Step()) return std::nullopt;
+        return read(statement);
+    }
+
+    PostgresConnection& connection;
+    std::atomic<std::int64_t>& nextSweep;
+};
+
+}  // namespace paigow::cloud
