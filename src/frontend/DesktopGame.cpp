@@ -12,6 +12,7 @@
 #include "economy/FirebaseInitializer.h"
 #include "engine/App.h"
 #include "engine/FileCredentialStore.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Node.h"
@@ -39,7 +40,9 @@
 #include "platform/NetworkManagerMonitor.h"
 #include "save/CloudTransport.h"
 #include "save/GlobalsAccessor.h"
+#include "save/IpStackAPI.h"
 #include "save/KelNetwork.h"
+#include "save/KelTime.h"
 #include "save/LoginHandler.h"
 #include "save/PlayFabDataSync.h"
 #include "shell/AmbientMusicHandler.h"
@@ -116,6 +119,24 @@ void ProvideCloudTransport(engine::Context& context, LaunchOptions& options,
     context.Provide<save::CloudTransport>(std::make_unique<platform::HttpCloudTransport>(
         std::make_unique<platform::CurlHttpClient>(queue, log, client), *options.cloudUrl,
         &network));
+}
+
+// Logged out, the trusted clock asks the location lookup of the server the
+// game plays against, when the player has a key for it (a secret: taken from
+// the environment only, never from the command line where others can read it).
+void ConfigureLocationLookup(engine::Context& context, const LaunchOptions& options,
+                             const engine::Log& log) {
+    const char* key = std::getenv(CommandLine::LocationKeyVariable);
+    if (!options.cloudUrl || key == nullptr) return;
+    const std::string& url = *options.cloudUrl;
+    const std::size_t hostStart = url.find("://");
+    const std::string origin =
+        url.substr(0, hostStart == std::string::npos ? 0 : url.find('/', hostStart + 3));
+    platform::CurlHttpClient::Options client;
+    client.caFile = options.cloudCa;
+    context.Provide<engine::HttpClient>(std::make_unique<platform::CurlHttpClient>(
+        context.Service<engine::MainThreadQueue>(), log, client));
+    context.Service<save::IpStackAPI>().Configure({origin, key});
 }
 
 // A minute of frames: start-up gives up on a login long before.
@@ -238,6 +259,9 @@ bool DesktopGame::Start() {
 
     StartAnalytics();
     ProvideCloudTransport(app->GetContext(), options, dataFolder, *log);
+    ConfigureLocationLookup(app->GetContext(), options, *log);
+    // Before the first login, whose success fetches the first server time.
+    app->GetContext().Service<save::KelTime>().OnGameStarted();
     // Every balance write uploads the save from here on.
     save::PlayFabDataSync::ProvideTo(app->GetContext());
     PrepareSave();

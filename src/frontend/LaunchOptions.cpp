@@ -195,6 +195,8 @@ std::string CommandLine::Usage() {
            "                            (default: $PAIGOW_CLOUD_CA, else the system's)\n"
            "  --help                    this text\n"
            "\n"
+           "$PAIGOW_LOCATION_KEY: the access key of the server's location lookup, which\n"
+           "sets the clock while the game is not logged in.\n\n"
            "Keys: F11 full screen, Escape back.\n"
            "Without a display (no DISPLAY or WAYLAND_DISPLAY), only --screenshot runs.\n";
 }

@@ -48,6 +48,8 @@ public:
 
     static constexpr const char* CloudVariable = "PAIGOW_CLOUD";
     static constexpr const char* CloudCaVariable = "PAIGOW_CLOUD_CA";
+    // The access key of the server's location lookup (32 lowercase hex).
+    static constexpr const char* LocationKeyVariable = "PAIGOW_LOCATION_KEY";
 
     static Result Parse(const std::vector<std::string>& arguments);
     // The cloud settings of the environment, where the command line gave
