@@ -210,7 +210,8 @@ void LoginHandler::OnLoginFailure(const PlayFabError& error) {
         }
         return;
     }
-    if (curRetries > Retries - 1) {
+    // Start-up goes on after the third failed try (retries counted from 0).
+    if (curRetries >= Retries - 1) {
         context().GetLog().Info(RetriesExpiredLog);
         FinishLogin();
     }

@@ -40,8 +40,8 @@ TEST_F(LoginFixture, OfflineStartGoesOnAfterTheRetriesAndLogsInWhenTheServiceRet
     device.transport->on = false;
     device.Start();
     EXPECT_TRUE(device.driver.LogContains("User can NOT login, no internet connection..."));
-    // One failed try a second; start-up is let go on the fourth.
-    for (int tries = 1; tries <= 3; ++tries) {
+    // One failed try a second; start-up is let go on the third.
+    for (int tries = 1; tries <= 2; ++tries) {
         EXPECT_EQ(device.LogCount(LoginWarning), tries);
         EXPECT_TRUE(device.driver.LogContains(std::string(LoginWarning) +
                                               std::to_string(tries - 1) + "/3) \nErrorreport: "));
@@ -49,7 +49,8 @@ TEST_F(LoginFixture, OfflineStartGoesOnAfterTheRetriesAndLogsInWhenTheServiceRet
         EXPECT_FALSE(device.driver.LogContains(LoginHandler::RetriesExpiredLog));
         device.driver.StepSeconds(1.0f);
     }
-    EXPECT_EQ(device.LogCount(LoginWarning), 4);
+    EXPECT_EQ(device.LogCount(LoginWarning), 3);
+    EXPECT_TRUE(device.driver.LogContains(std::string(LoginWarning) + "2/3) \nErrorreport: "));
     EXPECT_EQ(device.LogCount(std::string(LoginHandler::RetriesExpiredLog)), 1);
     EXPECT_EQ(device.loginCompletes, 1);
     EXPECT_TRUE(device.Handler().IsLoggedIn);

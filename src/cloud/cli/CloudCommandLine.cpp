@@ -227,7 +227,8 @@ int CloudCommandLine::Operate(std::span<const std::string> args, Streams streams
     const std::optional<std::string> database = options.Value("--database");
     if (!database) {
         streams.err << "paigow-cloud " << options.words.front()
-                    << ": --database sqlite:PATH is needed before the command\n";
+                    << ": --database sqlite:PATH or postgresql://... is needed before the "
+                       "command\n";
         return 2;
     }
     CloudSettings settings;
@@ -246,9 +247,11 @@ int CloudCommandLine::Operate(std::span<const std::string> args, Streams streams
 
 std::string CloudCommandLine::Usage() {
     return "Usage:\n"
-           "  paigow-cloud serve --listen HOST:PORT --database sqlite:PATH [--settings FILE]\n"
+           "  paigow-cloud serve --listen HOST:PORT --database DB [--settings FILE]\n"
            "                     [--tls-cert FILE --tls-key FILE]\n"
-           "  paigow-cloud --database sqlite:PATH [--settings FILE] COMMAND [ARGS...]\n"
+           "  paigow-cloud --database DB [--settings FILE] COMMAND [ARGS...]\n"
+           "DB: sqlite:PATH (one file), or a PostgreSQL URL (postgresql://USER@HOST/NAME)\n"
+           "that several servers may share.\n"
            "\n"
            "The game's cloud account service. 'serve' answers game clients over HTTP,\n"
            "or HTTPS with a certificate; the operator commands read and change the same\n"
@@ -262,7 +265,7 @@ std::string CloudCommandLine::Usage() {
 }
 
 std::string CloudCommandLine::ServeHelp() {
-    return "Usage: paigow-cloud serve --listen HOST:PORT --database sqlite:PATH "
+    return "Usage: paigow-cloud serve --listen HOST:PORT --database DB "
            "[--settings FILE]\n"
            "                          [--request-timeout SECONDS]\n"
            "                          [--tls-cert FILE --tls-key FILE]\n"
@@ -274,7 +277,9 @@ std::string CloudCommandLine::ServeHelp() {
            "                           loopback address only (127.0.0.1, [::1] or\n"
            "                           localhost); with TLS any address will do\n"
            "                           (0.0.0.0, [::], a machine's own address).\n"
-           "  --database sqlite:PATH   the service's database, made when absent\n"
+           "  --database DB            the service's database: sqlite:PATH, made when\n"
+           "                           absent, or postgresql://USER@HOST/NAME, its tables\n"
+           "                           made when absent\n"
            "  --settings FILE          the service's settings, JSON, every field optional\n"
            "  --request-timeout SECONDS\n"
            "                           how long a client may take to send a whole request,\n"

@@ -109,11 +109,18 @@ ServiceOperatorConsole::ServiceOperatorConsole(Storage& store, const CloudSettin
     : storage(store), settings(serviceSettings), accounts(lifecycle), log(serviceLog) {}
 
 OperatorConsole::Result ServiceOperatorConsole::Run(
-    const std::function<std::string(StorageTransaction&, Instant)>& command) {
+    const std::function<std::string(StorageTransaction&, Instant, std::string&)>& command) {
     const Instant now = std::chrono::floor<std::chrono::milliseconds>(settings.now());
     try {
         std::string text;
-        storage.Transact([&](StorageTransaction& store) { text = command(store, now); });
+        std::string logLine;
+        // A database may run the command again after a conflict: what it
+        // logs is written once, and only when the change was committed.
+        storage.Transact([&](StorageTransaction& store) {
+            logLine.clear();
+            text = command(store, now, logLine);
+        });
+        if (!logLine.empty()) log.Info(logLine);
         return {true, text};
     } catch (const CallError& refused) {
         return {false, refused.what()};
@@ -135,7 +142,7 @@ void ServiceOperatorConsole::PutOperatorData(StorageTransaction& store, const st
 OperatorConsole::Result ServiceOperatorConsole::SetTitleData(std::string_view key,
                                                              std::string_view value,
                                                              bool internal) {
-    return Run([&](StorageTransaction& store, Instant now) {
+    return Run([&](StorageTransaction& store, Instant now, std::string& logLine) {
         if (TitleDataRules::AlwaysInternal(key) && !internal) {
             Refuse(std::string(key) + " is internal: set it with --internal");
         }
@@ -145,13 +152,13 @@ OperatorConsole::Result ServiceOperatorConsole::SetTitleData(std::string_view ke
         }
         store.PutTitleData(
             TitleDataEntry{std::string(key), std::string(value), !internal, now, "operator"});
-        log.Info("operator set title data " + std::string(key));
+        logLine = "operator set title data " + std::string(key);
         return std::string(key) + " set (" + (internal ? "internal" : "client-visible") + ")";
     });
 }
 
 OperatorConsole::Result ServiceOperatorConsole::ListTitleData() {
-    return Run([](StorageTransaction& store, Instant) {
+    return Run([](StorageTransaction& store, Instant, std::string&) {
         nlohmann::json listed = nlohmann::json::object();
         for (const TitleDataEntry& entry : store.TitleData()) {
             const bool secret = entry.key == TitleDataRules::AppleSecret;
@@ -167,7 +174,7 @@ OperatorConsole::Result ServiceOperatorConsole::ListTitleData() {
 
 OperatorConsole::Result ServiceOperatorConsole::Gift(std::string_view playerId,
                                                      std::string_view chips) {
-    return Run([&](StorageTransaction& store, Instant now) {
+    return Run([&](StorageTransaction& store, Instant now, std::string& logLine) {
         const std::optional<std::int64_t> amount = NumberText::Whole(chips);
         if (!amount || *amount < 1) Refuse("a gift is a whole number of chips, at least 1");
         const Account account = AccountLifecycle::Require(store, playerId);
@@ -183,7 +190,7 @@ OperatorConsole::Result ServiceOperatorConsole::Gift(std::string_view playerId,
                         now);
         EventLog::Record(store, account.playerId, now, "gift_set",
                          {{"chips", *amount}, {"pending", pending}});
-        log.Info("operator gave chips to " + account.playerId);
+        logLine = "operator gave chips to " + account.playerId;
         return "gift of " + std::to_string(*amount) + " chips for " + account.playerId +
                " (pending " + std::to_string(pending) + ")";
     });
@@ -191,20 +198,20 @@ OperatorConsole::Result ServiceOperatorConsole::Gift(std::string_view playerId,
 
 OperatorConsole::Result ServiceOperatorConsole::Offer(std::string_view playerId,
                                                       std::string_view packText) {
-    return Run([&](StorageTransaction& store, Instant now) {
+    return Run([&](StorageTransaction& store, Instant now, std::string& logLine) {
         const Account account = AccountLifecycle::Require(store, playerId);
         const std::string pack =
             GamePackText(packText, store.Versions(account.playerId).operatorData + 1);
         // A new offer replaces one the game has not yet shown.
         PutOperatorData(store, account.playerId, UserDataKeys::SpecialOffer, pack, now);
         EventLog::Record(store, account.playerId, now, "offer_set", {{"offer", pack}});
-        log.Info("operator made an offer to " + account.playerId);
+        logLine = "operator made an offer to " + account.playerId;
         return "offer " + pack + " for " + account.playerId;
     });
 }
 
 OperatorConsole::Result ServiceOperatorConsole::Player(std::string_view idOrDisplayName) {
-    return Run([&](StorageTransaction& store, Instant) {
+    return Run([&](StorageTransaction& store, Instant, std::string&) {
         if (const std::optional<Account> byId = store.FindAccount(idOrDisplayName)) {
             return Pretty(Describe(store, *byId));
         }
@@ -217,7 +224,7 @@ OperatorConsole::Result ServiceOperatorConsole::Player(std::string_view idOrDisp
 }
 
 OperatorConsole::Result ServiceOperatorConsole::Receipts(std::string_view playerId) {
-    return Run([&](StorageTransaction& store, Instant) {
+    return Run([&](StorageTransaction& store, Instant, std::string&) {
         if (!store.FindAccount(playerId)) Refuse("no such player");
         nlohmann::json receipts = nlohmann::json::array();
         for (const Receipt& receipt : store.ReceiptsOf(playerId)) {
@@ -233,7 +240,7 @@ OperatorConsole::Result ServiceOperatorConsole::Receipts(std::string_view player
 }
 
 OperatorConsole::Result ServiceOperatorConsole::Events(std::string_view playerId) {
-    return Run([&](StorageTransaction& store, Instant) {
+    return Run([&](StorageTransaction& store, Instant, std::string&) {
         if (!store.FindAccount(playerId)) Refuse("no such player");
         nlohmann::json events = nlohmann::json::array();
         for (const Event& event : store.EventsOf(playerId)) {
@@ -248,9 +255,9 @@ OperatorConsole::Result ServiceOperatorConsole::Events(std::string_view playerId
 }
 
 OperatorConsole::Result ServiceOperatorConsole::Delete(std::string_view playerId) {
-    return Run([&](StorageTransaction& store, Instant now) {
+    return Run([&](StorageTransaction& store, Instant now, std::string& logLine) {
         accounts.Delete(store, AccountLifecycle::Require(store, playerId), now, "operator");
-        log.Info("operator deleted " + std::string(playerId));
+        logLine = "operator deleted " + std::string(playerId);
         return "deleted " + std::string(playerId);
     });
 }

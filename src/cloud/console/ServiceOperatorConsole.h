@@ -36,7 +36,8 @@ public:
 private:
     // Runs the command in one transaction; a refusal (CallError) or a
     // failure of the database becomes a refused result.
-    Result Run(const std::function<std::string(StorageTransaction&, Instant)>& command);
+    Result Run(
+        const std::function<std::string(StorageTransaction&, Instant, std::string&)>& command);
     void PutOperatorData(StorageTransaction& store, const std::string& playerId,
                          std::string_view key, const std::string& value, Instant now);
 

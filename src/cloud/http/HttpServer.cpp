@@ -53,6 +53,8 @@ bool HttpServer::Start(const tcp::endpoint& where, unsigned threads, std::string
     if (!ec) acceptor_.bind(where, ec);
     if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
     if (!ec) local_ = acceptor_.local_endpoint(ec);
+    // So that TakeWaiting can ask for connections without blocking.
+    if (!ec) acceptor_.non_blocking(true, ec);
     if (ec) {
         error = "cannot listen on " + ListenAddress::Format(where) + ": " + ec.message();
         return false;
@@ -103,6 +105,26 @@ void HttpServer::OnAccept(const boost::system::error_code& ec, tcp::socket socke
         });
         return;
     }
+    StartServing(std::move(socket));
+    TakeWaiting();
+    Accept();
+}
+
+void HttpServer::TakeWaiting() {
+    // Under load, a queue of every connection's work stands between two
+    // asynchronous accepts: a client arriving then would wait seconds for
+    // its first answer. So each accept also takes, without waiting, the
+    // connections that have queued up since.
+    for (int taken = 0; taken < MaxAcceptBurst; ++taken) {
+        tcp::socket socket(net::make_strand(io_));
+        boost::system::error_code ec;
+        acceptor_.accept(socket, ec);
+        if (ec) return;
+        StartServing(std::move(socket));
+    }
+}
+
+void HttpServer::StartServing(tcp::socket socket) {
     boost::system::error_code ignored;
     // Answers are small and wanted at once.
     socket.set_option(tcp::no_delay(true), ignored);
@@ -111,7 +133,6 @@ void HttpServer::OnAccept(const boost::system::error_code& ec, tcp::socket socke
     } else {
         Serve<PlainStream>(std::move(socket));
     }
-    Accept();
 }
 
 template <class Stream>

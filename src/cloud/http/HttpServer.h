@@ -54,6 +54,10 @@ public:
 private:
     void Accept();
     void OnAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket);
+    // Takes the connections already waiting to be accepted, a bounded burst.
+    void TakeWaiting();
+    void StartServing(boost::asio::ip::tcp::socket socket);
+    static constexpr int MaxAcceptBurst = 256;
     template <class Stream>
     void Serve(boost::asio::ip::tcp::socket socket);
     // False once the server is stopping: the connection is not started.
