@@ -13,55 +13,40 @@
 #include "save/InvariantText.h"
 #include "save/PlayFabDataSync.h"
 #include "save/PlayerPrefKeys.h"
+#include "shell/PopupFrame.h"
 
 namespace paigow::shell {
 
 namespace {
 
-constexpr float CanvasWidth = 1950;
-constexpr float CanvasHeight = 900;
-constexpr float FaderReach = 4;
 constexpr float Width = 1240;
 constexpr float Height = 720;
 constexpr float BoxWidth = 520;
 constexpr float BoxHeight = 440;
-constexpr engine::Color FaderColor = {0, 0, 0, 0.6f};
-constexpr engine::Color PanelColor = {12.0f / 255, 60.0f / 255, 36.0f / 255, 1};
 constexpr engine::Color BoxColor = {6.0f / 255, 38.0f / 255, 22.0f / 255, 1};
 
-engine::Node& AddNode(engine::Node& parent, std::string name, float x, float y, float width,
-                      float height) {
-    engine::Node& node = parent.AddChild(std::move(name));
-    node.SetLocalPosition({x, y, 0});
-    node.SetSize(width, height);
-    return node;
-}
-
-engine::Node& AddText(engine::Node& parent, std::string name, float y, float height,
+engine::Node& AddText(engine::Node& parent, const std::string& name, float y, float height,
                       std::string text) {
-    engine::Node& node = AddNode(parent, std::move(name), 0, y, BoxWidth - 40, height);
+    engine::Node& node = PopupFrame::AddNode(parent, name, 0, y, BoxWidth - 40, height);
     node.SetText(std::move(text));
     return node;
 }
 
-engine::Node& AddButton(engine::Node& parent, std::string name, float y, std::string label) {
-    engine::Node& button = AddNode(parent, name, 0, y, 260, 84);
-    button.SetImage("button");
-    button.SetInteractable(true);
-    AddNode(button, name + "Label", 0, 0, 240, 60).SetText("<b>" + label + "</b>");
-    return button;
+engine::Node& AddButton(engine::Node& parent, const std::string& name, float y,
+                        std::string_view label) {
+    return PopupFrame::AddButton(parent, name, 0, y, 260, 84, label);
 }
 
 SaveGameBox& BuildBox(engine::Node& content, const std::string& prefix, float x,
                       const SaveGameBox::MoneyFormat& formatMoney) {
-    engine::Node& root = AddNode(content, prefix + "Box", x, -10, BoxWidth, BoxHeight);
+    engine::Node& root = PopupFrame::AddNode(content, prefix + "Box", x, -10, BoxWidth, BoxHeight);
     root.SetImage("panel");
     root.SetColor(BoxColor);
     auto& box = root.AddBehaviour<SaveGameBox>();
     box.formatMoney = formatMoney;
     box.headLineText = &AddText(root, prefix + "HeadLine", 160, 70, "");
     box.cashLineText = &AddText(root, prefix + "CashLine", 80, 64, "");
-    box.timeStamp = &AddNode(root, prefix + "TimeStamp", 0, 0, BoxWidth - 40, 60);
+    box.timeStamp = &PopupFrame::AddNode(root, prefix + "TimeStamp", 0, 0, BoxWidth - 40, 60);
     box.timeLineText = &AddText(*box.timeStamp, prefix + "TimeLine", 0, 50, "");
     box.mostRecent =
         &AddText(root, prefix + "MostRecent", -65, 50, "<color=#FFD633>MOST RECENT</color>");
@@ -75,28 +60,17 @@ SaveGameBox& BuildBox(engine::Node& content, const std::string& prefix, float x,
 
 PlayfabMergeUI& PlayfabMergeUI::Build(engine::Node& popupCanvas,
                                       SaveGameBox::MoneyFormat formatMoney) {
-    engine::Node& dialog =
-        AddNode(popupCanvas, std::string(NodeName), 0, 0, CanvasWidth, CanvasHeight);
-    dialog.SetActive(false);
     // Nothing behind it can be touched until the player has chosen.
-    engine::Node& fader =
-        AddNode(dialog, "Fader", 0, 0, FaderReach * CanvasWidth, FaderReach * CanvasHeight);
-    fader.SetImage("white");
-    fader.SetColor(FaderColor);
-    fader.SetInteractable(true);
-    engine::Node& content = AddNode(dialog, "ContentHolder", 0, 0, Width, Height);
-    content.SetImage("panel");
-    content.SetColor(PanelColor);
-    AddNode(content, "MergeTitle", 0, Height / 2 - 60, Width - 120, 64)
-        .SetText("<color=#FFD633>WHICH SAVE DO YOU WANT TO KEEP?</color>");
-
-    auto& popup = dialog.AddBehaviour<PlayfabMergeUI>();
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height, "MergeTitle",
+                                               "WHICH SAVE DO YOU WANT TO KEEP?");
+    engine::Node& content = frame.content;
+    auto& popup = frame.dialog.AddBehaviour<PlayfabMergeUI>();
     // Reachable while still hidden: the dialogue wakes only when first shown.
     engine::Context& context = popupCanvas.GetContext();
     context.Shared<PlayfabMergeUI>().instance = &popup;
     context.ProvideReference<save::IPlayfabMergeUI>(popup);
     popup.contentHolder = &content;
-    popup.fader = &fader;
+    popup.fader = &frame.fader;
     popup.localBox = &BuildBox(content, "Local", -(BoxWidth / 2 + 40), formatMoney);
     popup.remoteBox = &BuildBox(content, "Cloud", BoxWidth / 2 + 40, formatMoney);
     popup.localBox->useButton->OnClick().Subscribe([&popup] { popup.UseLocalSaveButtonPressed(); });

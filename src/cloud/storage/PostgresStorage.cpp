@@ -7,7 +7,7 @@
 
 #include "cloud/storage/PostgresError.h"
 #include "cloud/storage/PostgresSchema.h"
-#include "cloud/storage/PostgresTransaction.h"
+#include "cloud/storage/SqlTransaction.h"
 
 namespace paigow::cloud {
 
@@ -65,7 +65,7 @@ bool PostgresStorage::Attempt(const std::function<void(StorageTransaction&)>& wo
     bool committing = false;
     try {
         connection->Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
-        PostgresTransaction transaction(*connection, nextSessionSweep);
+        SqlTransaction<PostgresConnection> transaction(*connection, nextSessionSweep);
         work(transaction);
         committing = true;
         connection->Commit();

@@ -1,6 +1,8 @@
 #include "cloud/storage/SqliteConnection.h"
 
+#include <cctype>
 #include <stdexcept>
+#include <string>
 
 namespace paigow::cloud {
 
@@ -56,21 +58,34 @@ void SqliteConnection::Execute(const char* sql) {
     }
 }
 
+namespace {
+
+// The queries are written once for both databases with PostgreSQL's
+// numbered placeholders; SQLite numbers them as ?1, ?2, ... (its own $NAME
+// would be numbered by first use, not by the digits).
+std::string SqliteParameters(std::string_view sql) {
+    std::string text(sql);
+    for (std::size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
+        if (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1])))
+            text[at] = '?';
+    }
+    return text;
+}
+
+}  // namespace
+
 SqliteStatement SqliteConnection::Prepare(std::string_view sql) {
     auto found = statements.find(sql);
     if (found == statements.end()) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+        const std::string text = SqliteParameters(sql);
+        if (sqlite3_prepare_v3(db, text.data(), static_cast<int>(text.size()),
                                SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
             throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db));
         }
         found = statements.emplace(sql, statement).first;
     }
     return SqliteStatement(db, found->second);
-}
-
-int SqliteConnection::Changes() const {
-    return sqlite3_changes(db);
 }
 
 }  // namespace paigow::cloud

@@ -27,8 +27,6 @@ public:
     // The statement for this SQL. The text must outlive the connection
     // (a literal), since the cache is keyed by it.
     SqliteStatement Prepare(std::string_view sql);
-    // Rows changed by the last statement.
-    int Changes() const;
 
 private:
     explicit SqliteConnection(sqlite3* database);

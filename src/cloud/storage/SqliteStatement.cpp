@@ -49,9 +49,10 @@ bool SqliteStatement::Step() {
     return false;
 }
 
-void SqliteStatement::Run() {
+int SqliteStatement::Run() {
     while (Step()) {
     }
+    return sqlite3_changes(db);
 }
 
 std::string SqliteStatement::Text(int column) const {

@@ -30,8 +30,8 @@ public:
 
     // Steps once: true while there is a row to read. Throws on failure.
     bool Step();
-    // Steps to the end.
-    void Run();
+    // Steps to the end: how many rows the statement changed.
+    int Run();
 
     std::string Text(int column) const;
     std::int64_t Integer(int column) const;

@@ -1,7 +1,7 @@
 #include "cloud/storage/SqliteStorage.h"
 
+#include "cloud/storage/SqlTransaction.h"
 #include "cloud/storage/SqliteSchema.h"
-#include "cloud/storage/SqliteTransaction.h"
 
 namespace paigow::cloud {
 
@@ -27,7 +27,7 @@ void SqliteStorage::Transact(const std::function<void(StorageTransaction&)>& wor
     // and then writes never fails half-way for another process's write.
     connection->Execute("BEGIN IMMEDIATE");
     try {
-        SqliteTransaction transaction(*connection);
+        SqlTransaction<SqliteConnection> transaction(*connection, nextSessionSweep);
         work(transaction);
         connection->Execute("COMMIT");
     } catch (...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,8 @@ private:
 
     std::mutex turn;
     std::unique_ptr<SqliteConnection> connection;
+    // Before this time (milliseconds since 1970) expired sessions stay.
+    std::atomic<std::int64_t> nextSessionSweep{0};
 };
 
 }  // namespace paigow::cloud

@@ -1,6 +1,9 @@
-#include "cloud/storage/PostgresTransaction.h"
+#include "cloud/storage/SqlTransaction.h"
 
 #include <stdexcept>
+
+#include "cloud/storage/PostgresConnection.h"
+#include "cloud/storage/SqliteConnection.h"
 
 namespace paigow::cloud {
 
@@ -24,7 +27,7 @@ std::string_view OwnerName(DataOwner owner) {
     return owner == DataOwner::Operator ? "operator" : "client";
 }
 
-Account ReadAccount(const PostgresStatement& row) {
+constexpr auto ReadAccount = [](const auto& row) -> Account {
     return Account{row.Text(0),
                    row.Text(1),
                    row.Time(2),
@@ -34,55 +37,55 @@ Account ReadAccount(const PostgresStatement& row) {
                    StatusNamed(row.Text(6)),
                    row.OptionalTime(7),
                    row.OptionalTime(8)};
-}
+};
 
-Identity ReadIdentity(const PostgresStatement& row) {
+constexpr auto ReadIdentity = [](const auto& row) -> Identity {
     return Identity{StoredKind(row.Text(0)), row.Text(1), row.Text(2), row.Text(3), row.Time(4)};
-}
+};
 
-Session ReadSession(const PostgresStatement& row) {
+constexpr auto ReadSession = [](const auto& row) -> Session {
     return Session{row.Text(0), row.Text(1), StoredKind(row.Text(2)), row.Text(3),
                    row.Time(4), row.Time(5), row.Integer(6) != 0};
-}
+};
 
-UserDataEntry ReadUserData(const PostgresStatement& row) {
+constexpr auto ReadUserData = [](const auto& row) -> UserDataEntry {
     return UserDataEntry{row.Text(0), row.Text(1), row.Text(2),
                          row.Text(3) == "operator" ? DataOwner::Operator : DataOwner::Client,
                          row.Time(4)};
-}
+};
 
-TitleDataEntry ReadTitleData(const PostgresStatement& row) {
+constexpr auto ReadTitleData = [](const auto& row) -> TitleDataEntry {
     return TitleDataEntry{row.Text(0), row.Text(1), row.Integer(2) != 0, row.Time(3), row.Text(4)};
-}
+};
 
-Product ReadProduct(const PostgresStatement& row) {
+constexpr auto ReadProduct = [](const auto& row) -> Product {
     return Product{row.Text(0), row.Integer(1), row.Integer(2)};
-}
+};
 
-Receipt ReadReceipt(const PostgresStatement& row) {
+constexpr auto ReadReceipt = [](const auto& row) -> Receipt {
     return Receipt{row.Text(0),    row.Text(1), row.Text(2),    row.Text(3),
                    row.Integer(4), row.Text(5), row.Integer(6), row.Time(7)};
-}
+};
 
-Location ReadLocation(const PostgresStatement& row) {
+constexpr auto ReadLocation = [](const auto& row) -> Location {
     return Location{row.Text(0), row.Time(1), row.Time(2)};
-}
+};
 
-Event ReadEvent(const PostgresStatement& row) {
+constexpr auto ReadEvent = [](const auto& row) -> Event {
     return Event{row.Integer(0), row.Text(1), row.Time(2), row.Text(3),
                  row.Text(4),    row.Text(5), row.Text(6)};
-}
+};
 
-ProviderAccount ReadProviderAccount(const PostgresStatement& row) {
+constexpr auto ReadProviderAccount = [](const auto& row) -> ProviderAccount {
     return ProviderAccount{StoredKind(row.Text(0)), row.Text(1), row.Text(2), row.Text(3),
                            row.Time(4)};
-}
+};
 
-AuthorizationCode ReadAuthorizationCode(const PostgresStatement& row) {
+constexpr auto ReadAuthorizationCode = [](const auto& row) -> AuthorizationCode {
     return AuthorizationCode{
         row.Text(0), StoredKind(row.Text(1)), row.Text(2), row.Text(3), row.Text(4), row.Text(5),
         row.Time(6)};
-}
+};
 
 std::string_view UseName(TokenUse use) {
     return use == TokenUse::Revoked ? "revoked" : "used";
@@ -90,18 +93,22 @@ std::string_view UseName(TokenUse use) {
 
 }  // namespace
 
-PostgresTransaction::PostgresTransaction(PostgresConnection& open,
-                                         std::atomic<std::int64_t>& nextSessionSweep)
+template <class Connection>
+SqlTransaction<Connection>::SqlTransaction(Connection& open,
+                                           std::atomic<std::int64_t>& nextSessionSweep)
     : connection(open), nextSweep(nextSessionSweep) {}
 
-std::optional<Account> PostgresTransaction::FindAccount(std::string_view playerId) {
+template <class Connection>
+std::optional<Account> SqlTransaction<Connection>::FindAccount(std::string_view playerId) {
     return Row(ReadAccount,
                "SELECT player_id, entity_id, created_at, last_login_at, display_name, avatar_url, "
                "status, deleted_at, erase_after FROM accounts WHERE player_id = $1",
                playerId);
 }
 
-std::vector<Account> PostgresTransaction::FindAccountsByDisplayName(std::string_view displayName) {
+template <class Connection>
+std::vector<Account> SqlTransaction<Connection>::FindAccountsByDisplayName(
+    std::string_view displayName) {
     return Rows(ReadAccount,
                 "SELECT player_id, entity_id, created_at, last_login_at, display_name, "
                 "avatar_url, status, deleted_at, erase_after FROM accounts "
@@ -109,7 +116,8 @@ std::vector<Account> PostgresTransaction::FindAccountsByDisplayName(std::string_
                 displayName);
 }
 
-void PostgresTransaction::InsertAccount(const Account& account) {
+template <class Connection>
+void SqlTransaction<Connection>::InsertAccount(const Account& account) {
     Query(
         "INSERT INTO accounts (player_id, entity_id, created_at, last_login_at, display_name, "
         "avatar_url, status, deleted_at, erase_after) "
@@ -125,16 +133,21 @@ void PostgresTransaction::InsertAccount(const Account& account) {
         .Run();
 }
 
-void PostgresTransaction::RecordLogin(std::string_view playerId, Instant at) {
+template <class Connection>
+void SqlTransaction<Connection>::RecordLogin(std::string_view playerId, Instant at) {
     Query("UPDATE accounts SET last_login_at = $2 WHERE player_id = $1", playerId, at).Run();
 }
 
-void PostgresTransaction::SetDisplayName(std::string_view playerId, std::string_view displayName) {
+template <class Connection>
+void SqlTransaction<Connection>::SetDisplayName(std::string_view playerId,
+                                                std::string_view displayName) {
     Query("UPDATE accounts SET display_name = $2 WHERE player_id = $1", playerId, displayName)
         .Run();
 }
 
-void PostgresTransaction::MarkDeleted(std::string_view playerId, Instant at, Instant eraseAfter) {
+template <class Connection>
+void SqlTransaction<Connection>::MarkDeleted(std::string_view playerId, Instant at,
+                                             Instant eraseAfter) {
     Query(
         "UPDATE accounts SET status = 'deleted', deleted_at = $2, erase_after = $3 "
         "WHERE player_id = $1",
@@ -142,16 +155,18 @@ void PostgresTransaction::MarkDeleted(std::string_view playerId, Instant at, Ins
         .Run();
 }
 
-void PostgresTransaction::MarkDeactivated(std::string_view playerId, Instant at) {
+template <class Connection>
+void SqlTransaction<Connection>::MarkDeactivated(std::string_view playerId, Instant at) {
     Query("UPDATE accounts SET status = 'deactivated', deleted_at = $2 WHERE player_id = $1",
           playerId, at)
         .Run();
 }
 
-int PostgresTransaction::EraseDeletedAccountsDue(Instant now) {
+template <class Connection>
+int SqlTransaction<Connection>::EraseDeletedAccountsDue(Instant now) {
     std::vector<std::string> due;
     {
-        PostgresStatement statement = Query(
+        Statement statement = Query(
             "SELECT player_id FROM accounts WHERE erase_after IS NOT NULL AND erase_after <= $1",
             now);
         while (statement.Step()) due.push_back(statement.Text(0));
@@ -168,22 +183,25 @@ int PostgresTransaction::EraseDeletedAccountsDue(Instant now) {
     return static_cast<int>(due.size());
 }
 
-std::optional<Identity> PostgresTransaction::FindIdentity(IdentityKind kind,
-                                                          std::string_view subjectHash) {
+template <class Connection>
+std::optional<Identity> SqlTransaction<Connection>::FindIdentity(IdentityKind kind,
+                                                                 std::string_view subjectHash) {
     return Row(ReadIdentity,
                "SELECT kind, subject_hash, public_id, player_id, linked_at FROM identities "
                "WHERE kind = $1 AND subject_hash = $2",
                KindName(kind), subjectHash);
 }
 
-std::vector<Identity> PostgresTransaction::IdentitiesOf(std::string_view playerId) {
+template <class Connection>
+std::vector<Identity> SqlTransaction<Connection>::IdentitiesOf(std::string_view playerId) {
     return Rows(ReadIdentity,
                 "SELECT kind, subject_hash, public_id, player_id, linked_at FROM identities "
                 "WHERE player_id = $1 ORDER BY linked_at, kind",
                 playerId);
 }
 
-void PostgresTransaction::InsertIdentity(const Identity& identity) {
+template <class Connection>
+void SqlTransaction<Connection>::InsertIdentity(const Identity& identity) {
     Query(
         "INSERT INTO identities (kind, subject_hash, public_id, player_id, linked_at) "
         "VALUES ($1, $2, $3, $4, $5)",
@@ -192,17 +210,20 @@ void PostgresTransaction::InsertIdentity(const Identity& identity) {
         .Run();
 }
 
-void PostgresTransaction::DeleteIdentity(IdentityKind kind, std::string_view subjectHash) {
+template <class Connection>
+void SqlTransaction<Connection>::DeleteIdentity(IdentityKind kind, std::string_view subjectHash) {
     Query("DELETE FROM identities WHERE kind = $1 AND subject_hash = $2", KindName(kind),
           subjectHash)
         .Run();
 }
 
-void PostgresTransaction::DeleteIdentitiesOf(std::string_view playerId) {
+template <class Connection>
+void SqlTransaction<Connection>::DeleteIdentitiesOf(std::string_view playerId) {
     Query("DELETE FROM identities WHERE player_id = $1", playerId).Run();
 }
 
-void PostgresTransaction::InsertSession(const Session& session) {
+template <class Connection>
+void SqlTransaction<Connection>::InsertSession(const Session& session) {
     Query(
         "INSERT INTO sessions (ticket_hash, player_id, login_kind, login_subject_hash, "
         "created_at, expires_at, revoked) VALUES ($1, $2, $3, $4, $5, $6, $7)",
@@ -211,23 +232,27 @@ void PostgresTransaction::InsertSession(const Session& session) {
         .Run();
 }
 
-std::optional<Session> PostgresTransaction::FindSession(std::string_view ticketHash) {
+template <class Connection>
+std::optional<Session> SqlTransaction<Connection>::FindSession(std::string_view ticketHash) {
     return Row(ReadSession,
                "SELECT ticket_hash, player_id, login_kind, login_subject_hash, created_at, "
                "expires_at, revoked FROM sessions WHERE ticket_hash = $1",
                ticketHash);
 }
 
-void PostgresTransaction::ExtendSession(std::string_view ticketHash, Instant expiresAt) {
+template <class Connection>
+void SqlTransaction<Connection>::ExtendSession(std::string_view ticketHash, Instant expiresAt) {
     Query("UPDATE sessions SET expires_at = $2 WHERE ticket_hash = $1", ticketHash, expiresAt)
         .Run();
 }
 
-void PostgresTransaction::RevokeSessionsOf(std::string_view playerId) {
+template <class Connection>
+void SqlTransaction<Connection>::RevokeSessionsOf(std::string_view playerId) {
     Query("UPDATE sessions SET revoked = 1 WHERE player_id = $1", playerId).Run();
 }
 
-void PostgresTransaction::DeleteSessionsExpiredBefore(Instant now) {
+template <class Connection>
+void SqlTransaction<Connection>::DeleteSessionsExpiredBefore(Instant now) {
     // Every login asks for this sweep. Under SERIALIZABLE the sweep reads the
     // very index page each new session is written to, so concurrent logins
     // would all conflict with one another; an expired session is refused
@@ -238,14 +263,16 @@ void PostgresTransaction::DeleteSessionsExpiredBefore(Instant now) {
     Query("DELETE FROM sessions WHERE expires_at < $1", now).Run();
 }
 
-std::vector<UserDataEntry> PostgresTransaction::UserData(std::string_view playerId) {
+template <class Connection>
+std::vector<UserDataEntry> SqlTransaction<Connection>::UserData(std::string_view playerId) {
     return Rows(ReadUserData,
                 "SELECT player_id, key, value, owner, updated_at FROM user_data "
                 "WHERE player_id = $1 ORDER BY key",
                 playerId);
 }
 
-void PostgresTransaction::PutUserData(const UserDataEntry& entry) {
+template <class Connection>
+void SqlTransaction<Connection>::PutUserData(const UserDataEntry& entry) {
     Query(
         "INSERT INTO user_data (player_id, key, value, owner, updated_at) "
         "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (player_id, key) DO UPDATE SET "
@@ -254,18 +281,22 @@ void PostgresTransaction::PutUserData(const UserDataEntry& entry) {
         .Run();
 }
 
-void PostgresTransaction::DeleteUserData(std::string_view playerId, std::string_view key) {
+template <class Connection>
+void SqlTransaction<Connection>::DeleteUserData(std::string_view playerId, std::string_view key) {
     Query("DELETE FROM user_data WHERE player_id = $1 AND key = $2", playerId, key).Run();
 }
 
-DataVersions PostgresTransaction::Versions(std::string_view playerId) {
-    PostgresStatement statement = Query(
+template <class Connection>
+DataVersions SqlTransaction<Connection>::Versions(std::string_view playerId) {
+    Statement statement = Query(
         "SELECT save_version, operator_version FROM data_versions WHERE player_id = $1", playerId);
     if (!statement.Step()) return {};
     return DataVersions{statement.Integer(0), statement.Integer(1)};
 }
 
-void PostgresTransaction::SetVersions(std::string_view playerId, const DataVersions& versions) {
+template <class Connection>
+void SqlTransaction<Connection>::SetVersions(std::string_view playerId,
+                                             const DataVersions& versions) {
     Query(
         "UPDATE data_versions SET save_version = $2, operator_version = $3 "
         "WHERE player_id = $1",
@@ -273,20 +304,23 @@ void PostgresTransaction::SetVersions(std::string_view playerId, const DataVersi
         .Run();
 }
 
-std::vector<TitleDataEntry> PostgresTransaction::TitleData() {
+template <class Connection>
+std::vector<TitleDataEntry> SqlTransaction<Connection>::TitleData() {
     return Rows(ReadTitleData,
                 "SELECT key, value, client_visible, updated_at, updated_by FROM title_data "
                 "ORDER BY key");
 }
 
-std::optional<TitleDataEntry> PostgresTransaction::FindTitleData(std::string_view key) {
+template <class Connection>
+std::optional<TitleDataEntry> SqlTransaction<Connection>::FindTitleData(std::string_view key) {
     return Row(ReadTitleData,
                "SELECT key, value, client_visible, updated_at, updated_by FROM title_data "
                "WHERE key = $1",
                key);
 }
 
-void PostgresTransaction::PutTitleData(const TitleDataEntry& entry) {
+template <class Connection>
+void SqlTransaction<Connection>::PutTitleData(const TitleDataEntry& entry) {
     Query(
         "INSERT INTO title_data (key, value, client_visible, updated_at, updated_by) "
         "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (key) DO UPDATE SET value = excluded.value, "
@@ -297,7 +331,8 @@ void PostgresTransaction::PutTitleData(const TitleDataEntry& entry) {
         .Run();
 }
 
-void PostgresTransaction::PutProduct(const Product& product) {
+template <class Connection>
+void SqlTransaction<Connection>::PutProduct(const Product& product) {
     Query(
         "INSERT INTO catalogue (product_id, usd_cents, chips) VALUES ($1, $2, $3) "
         "ON CONFLICT (product_id) DO UPDATE SET usd_cents = excluded.usd_cents, "
@@ -306,13 +341,15 @@ void PostgresTransaction::PutProduct(const Product& product) {
         .Run();
 }
 
-std::optional<Product> PostgresTransaction::FindProduct(std::string_view productId) {
+template <class Connection>
+std::optional<Product> SqlTransaction<Connection>::FindProduct(std::string_view productId) {
     return Row(ReadProduct,
                "SELECT product_id, usd_cents, chips FROM catalogue WHERE product_id = $1",
                productId);
 }
 
-bool PostgresTransaction::InsertReceipt(const Receipt& receipt) {
+template <class Connection>
+bool SqlTransaction<Connection>::InsertReceipt(const Receipt& receipt) {
     return Query(
                "INSERT INTO receipts (store, transaction_key, player_id, product_id, usd_cents, "
                "reported_currency, reported_price, validated_at) "
@@ -324,7 +361,8 @@ bool PostgresTransaction::InsertReceipt(const Receipt& receipt) {
                .Run() == 1;
 }
 
-std::vector<Receipt> PostgresTransaction::ReceiptsOf(std::string_view playerId) {
+template <class Connection>
+std::vector<Receipt> SqlTransaction<Connection>::ReceiptsOf(std::string_view playerId) {
     return Rows(ReadReceipt,
                 "SELECT store, transaction_key, player_id, product_id, usd_cents, "
                 "reported_currency, reported_price, validated_at FROM receipts "
@@ -332,14 +370,17 @@ std::vector<Receipt> PostgresTransaction::ReceiptsOf(std::string_view playerId) 
                 playerId);
 }
 
-std::int64_t PostgresTransaction::RevenueCentsOf(std::string_view playerId) {
-    PostgresStatement statement = Query(
-        "SELECT COALESCE(SUM(usd_cents), 0)::BIGINT FROM receipts WHERE player_id = $1", playerId);
+template <class Connection>
+std::int64_t SqlTransaction<Connection>::RevenueCentsOf(std::string_view playerId) {
+    Statement statement = Query(
+        "SELECT CAST(COALESCE(SUM(usd_cents), 0) AS BIGINT)FROM receipts WHERE player_id = $1",
+        playerId);
     return statement.Step() ? statement.Integer(0) : 0;
 }
 
-void PostgresTransaction::RecordLocation(std::string_view playerId, std::string_view countryCode,
-                                         Instant at) {
+template <class Connection>
+void SqlTransaction<Connection>::RecordLocation(std::string_view playerId,
+                                                std::string_view countryCode, Instant at) {
     Query(
         "INSERT INTO locations (player_id, country_code, first_at, last_login_at) "
         "VALUES ($1, $2, $3, $3) ON CONFLICT (player_id, country_code) DO UPDATE SET "
@@ -348,14 +389,16 @@ void PostgresTransaction::RecordLocation(std::string_view playerId, std::string_
         .Run();
 }
 
-std::vector<Location> PostgresTransaction::LocationsOf(std::string_view playerId) {
+template <class Connection>
+std::vector<Location> SqlTransaction<Connection>::LocationsOf(std::string_view playerId) {
     return Rows(ReadLocation,
                 "SELECT country_code, first_at, last_login_at FROM locations "
                 "WHERE player_id = $1 ORDER BY first_at, country_code",
                 playerId);
 }
 
-void PostgresTransaction::AppendEvent(const Event& event) {
+template <class Connection>
+void SqlTransaction<Connection>::AppendEvent(const Event& event) {
     Query(
         "INSERT INTO events (player_id, at, kind, subject, counterpart, detail) "
         "VALUES ($1, $2, $3, $4, $5, $6)",
@@ -363,23 +406,26 @@ void PostgresTransaction::AppendEvent(const Event& event) {
         .Run();
 }
 
-std::vector<Event> PostgresTransaction::EventsOf(std::string_view playerId) {
+template <class Connection>
+std::vector<Event> SqlTransaction<Connection>::EventsOf(std::string_view playerId) {
     return Rows(ReadEvent,
                 "SELECT id, player_id, at, kind, subject, counterpart, detail FROM events "
                 "WHERE player_id = $1 ORDER BY id",
                 playerId);
 }
 
-std::optional<Event> PostgresTransaction::LatestEventAbout(std::string_view subject,
-                                                           std::string_view kind) {
+template <class Connection>
+std::optional<Event> SqlTransaction<Connection>::LatestEventAbout(std::string_view subject,
+                                                                  std::string_view kind) {
     return Row(ReadEvent,
                "SELECT id, player_id, at, kind, subject, counterpart, detail FROM events "
                "WHERE subject = $1 AND kind = $2 AND subject <> '' ORDER BY id DESC LIMIT 1",
                subject, kind);
 }
 
-bool PostgresTransaction::HasEvent(std::string_view playerId, std::string_view kind,
-                                   std::string_view counterpart) {
+template <class Connection>
+bool SqlTransaction<Connection>::HasEvent(std::string_view playerId, std::string_view kind,
+                                          std::string_view counterpart) {
     return Query(
                "SELECT 1 FROM events WHERE player_id = $1 AND kind = $2 AND counterpart = $3 "
                "LIMIT 1",
@@ -387,13 +433,15 @@ bool PostgresTransaction::HasEvent(std::string_view playerId, std::string_view k
         .Step();
 }
 
-void PostgresTransaction::Enqueue(const OutboxMessage& message) {
+template <class Connection>
+void SqlTransaction<Connection>::Enqueue(const OutboxMessage& message) {
     Query("INSERT INTO outbox (kind, payload, attempts, next_at) VALUES ($1, $2, 0, $3)",
           message.kind, message.payload, message.nextAt)
         .Run();
 }
 
-bool PostgresTransaction::InsertProviderAccount(const ProviderAccount& account) {
+template <class Connection>
+bool SqlTransaction<Connection>::InsertProviderAccount(const ProviderAccount& account) {
     return Query(
                "INSERT INTO provider_accounts (provider, name, password_hash, subject, created_at) "
                "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (provider, name) DO NOTHING",
@@ -402,15 +450,17 @@ bool PostgresTransaction::InsertProviderAccount(const ProviderAccount& account) 
                .Run() == 1;
 }
 
-std::optional<ProviderAccount> PostgresTransaction::FindProviderAccount(IdentityKind provider,
-                                                                        std::string_view name) {
+template <class Connection>
+std::optional<ProviderAccount> SqlTransaction<Connection>::FindProviderAccount(
+    IdentityKind provider, std::string_view name) {
     return Row(ReadProviderAccount,
                "SELECT provider, name, password_hash, subject, created_at FROM provider_accounts "
                "WHERE provider = $1 AND name = $2",
                KindName(provider), name);
 }
 
-void PostgresTransaction::InsertAuthorizationCode(const AuthorizationCode& code) {
+template <class Connection>
+void SqlTransaction<Connection>::InsertAuthorizationCode(const AuthorizationCode& code) {
     Query(
         "INSERT INTO authorization_codes (code_hash, provider, client_id, redirect_uri, "
         "code_challenge, subject, expires_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
@@ -419,7 +469,8 @@ void PostgresTransaction::InsertAuthorizationCode(const AuthorizationCode& code)
         .Run();
 }
 
-std::optional<AuthorizationCode> PostgresTransaction::TakeAuthorizationCode(
+template <class Connection>
+std::optional<AuthorizationCode> SqlTransaction<Connection>::TakeAuthorizationCode(
     std::string_view codeHash) {
     std::optional<AuthorizationCode> code =
         Row(ReadAuthorizationCode,
@@ -430,21 +481,24 @@ std::optional<AuthorizationCode> PostgresTransaction::TakeAuthorizationCode(
     return code;
 }
 
-void PostgresTransaction::DeleteAuthorizationCodesExpiredBefore(Instant now) {
+template <class Connection>
+void SqlTransaction<Connection>::DeleteAuthorizationCodesExpiredBefore(Instant now) {
     Query("DELETE FROM authorization_codes WHERE expires_at < $1", now).Run();
 }
 
-std::optional<TokenUse> PostgresTransaction::FindTokenUse(IdentityKind provider,
-                                                          std::string_view tokenId) {
-    PostgresStatement statement =
+template <class Connection>
+std::optional<TokenUse> SqlTransaction<Connection>::FindTokenUse(IdentityKind provider,
+                                                                 std::string_view tokenId) {
+    Statement statement =
         Query("SELECT state FROM identity_tokens WHERE provider = $1 AND token_id = $2",
               KindName(provider), tokenId);
     if (!statement.Step()) return std::nullopt;
     return statement.Text(0) == "revoked" ? TokenUse::Revoked : TokenUse::Used;
 }
 
-bool PostgresTransaction::InsertTokenUse(IdentityKind provider, std::string_view tokenId,
-                                         TokenUse use, Instant expiresAt) {
+template <class Connection>
+bool SqlTransaction<Connection>::InsertTokenUse(IdentityKind provider, std::string_view tokenId,
+                                                TokenUse use, Instant expiresAt) {
     return Query(
                "INSERT INTO identity_tokens (provider, token_id, state, expires_at) "
                "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, token_id) DO NOTHING",
@@ -452,8 +506,9 @@ bool PostgresTransaction::InsertTokenUse(IdentityKind provider, std::string_view
                .Run() == 1;
 }
 
-void PostgresTransaction::PutTokenUse(IdentityKind provider, std::string_view tokenId, TokenUse use,
-                                      Instant expiresAt) {
+template <class Connection>
+void SqlTransaction<Connection>::PutTokenUse(IdentityKind provider, std::string_view tokenId,
+                                             TokenUse use, Instant expiresAt) {
     Query(
         "INSERT INTO identity_tokens (provider, token_id, state, expires_at) "
         "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, token_id) DO UPDATE SET "
@@ -462,8 +517,12 @@ void PostgresTransaction::PutTokenUse(IdentityKind provider, std::string_view to
         .Run();
 }
 
-void PostgresTransaction::DeleteTokenUsesExpiredBefore(Instant now) {
+template <class Connection>
+void SqlTransaction<Connection>::DeleteTokenUsesExpiredBefore(Instant now) {
     Query("DELETE FROM identity_tokens WHERE expires_at < $1", now).Run();
 }
+
+template class SqlTransaction<SqliteConnection>;
+template class SqlTransaction<PostgresConnection>;
 
 }  // namespace paigow::cloud

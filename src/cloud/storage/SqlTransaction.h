@@ -1,14 +1,22 @@
 #pragma once
 
-#include "cloud/storage/SqliteConnection.h"
+#include <atomic>
+#include <utility>
+#include <vector>
+
 #include "cloud/storage/StorageTransaction.h"
 
 namespace paigow::cloud {
 
-// The core's queries on SQLite, inside the transaction SqliteStorage opened.
-class SqliteTransaction : public StorageTransaction {
+// The core's queries, written once for both databases: Connection is
+// SqliteConnection or PostgresConnection, whose Prepare takes the same SQL
+// (placeholders $1, $2, ...), inside the transaction its storage opened.
+template <class Connection>
+class SqlTransaction : public StorageTransaction {
 public:
-    explicit SqliteTransaction(SqliteConnection& connection);
+    // nextSessionSweep: the process's own time (milliseconds since 1970)
+    // before which expired sessions are left where they are.
+    SqlTransaction(Connection& connection, std::atomic<std::int64_t>& nextSessionSweep);
 
     std::optional<Account> FindAccount(std::string_view playerId) override;
     std::vector<Account> FindAccountsByDisplayName(std::string_view displayName) override;
@@ -76,32 +84,34 @@ public:
     void DeleteTokenUsesExpiredBefore(Instant now) override;
 
 private:
+    using Statement = decltype(std::declval<Connection&>().Prepare(""));
+
     template <typename... Values>
-    SqliteStatement Query(std::string_view sql, const Values&... values) {
-        SqliteStatement statement = connection.Prepare(sql);
+    Statement Query(std::string_view sql, const Values&... values) {
+        Statement statement = connection.Prepare(sql);
         int index = 0;
         (statement.Bind(++index, values), ...);
         return statement;
     }
 
-    template <typename Record, typename... Values>
-    std::vector<Record> Rows(Record (*read)(const SqliteStatement&), std::string_view sql,
-                             const Values&... values) {
-        SqliteStatement statement = Query(sql, values...);
-        std::vector<Record> rows;
+    template <typename Read, typename... Values>
+    auto Rows(Read read, std::string_view sql, const Values&... values) {
+        Statement statement = Query(sql, values...);
+        std::vector<decltype(read(statement))> rows;
         while (statement.Step()) rows.push_back(read(statement));
         return rows;
     }
 
-    template <typename Record, typename... Values>
-    std::optional<Record> Row(Record (*read)(const SqliteStatement&), std::string_view sql,
-                              const Values&... values) {
-        SqliteStatement statement = Query(sql, values...);
+    template <typename Read, typename... Values>
+    auto Row(Read read, std::string_view sql, const Values&... values)
+        -> std::optional<decltype(read(std::declval<const Statement&>()))> {
+        Statement statement = Query(sql, values...);
         if (!statement.Step()) return std::nullopt;
         return read(statement);
     }
 
-    SqliteConnection& connection;
+    Connection& connection;
+    std::atomic<std::int64_t>& nextSweep;
 };
 
 }  // namespace paigow::cloud
