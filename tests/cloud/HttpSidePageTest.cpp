@@ -71,12 +71,12 @@ RecordingPage::Rule Under(std::string prefix) {
     return [prefix](std::string_view asked) { return asked.starts_with(prefix); };
 }
 
-std::string Request(std::string_view method, std::string_view target) {
+std::string RawRequest(std::string_view method, std::string_view target) {
     return std::string(method) + " " + std::string(target) +
            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}";
 }
 
-int ErrorCodeOf(const std::string& body) {
+int SidePageErrorCode(const std::string& body) {
     const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
     return envelope.is_object() && envelope.contains("code") ? envelope["code"].get<int>() : -1;
 }
@@ -146,7 +146,7 @@ TEST_F(HttpSidePageTest, ThePageReadsTheWholeRequestAndWritesItsAnswer) {
 TEST_F(HttpSidePageTest, AnAnswerWithoutContentTypeOrBody) {
     revoke_.AnswerWith({200, "", {}, ""});
     HttpTestClient client(Port());
-    const auto answer = AnswerTo(client, Request("POST", "/auth/revoke"));
+    const auto answer = AnswerTo(client, RawRequest("POST", "/auth/revoke"));
     EXPECT_EQ(answer.result_int(), 200u);
     EXPECT_EQ(answer.body(), "");
     EXPECT_EQ(answer.find(http::field::content_type), answer.end());
@@ -167,7 +167,7 @@ class HttpSidePageRoutes : public HttpSidePageTest,
 // path answers it.
 TEST_P(HttpSidePageRoutes, GoToTheServiceTheFirstPageThatOwnsThemOrNowhere) {
     HttpTestClient client(Port());
-    const auto answer = AnswerTo(client, Request(GetParam().method, GetParam().target));
+    const auto answer = AnswerTo(client, RawRequest(GetParam().method, GetParam().target));
     const bool byPage = answer.result_int() == 200 && service_.Requests().empty();
     EXPECT_EQ(byPage ? answer.body() : std::to_string(answer.result_int()), GetParam().answeredBy)
         << answer.body();
@@ -187,10 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HttpSidePageTest, AFailingPageIsAnsweredForAndTheConnectionGoesOn) {
     check_.Throw();
     HttpTestClient client(Port());
-    const auto failed = AnswerTo(client, Request("GET", "/check?access_key=secret-key"));
+    const auto failed = AnswerTo(client, RawRequest("GET", "/check?access_key=secret-key"));
     EXPECT_EQ(failed.result_int(), 500u);
-    EXPECT_EQ(ErrorCodeOf(failed.body()), 500) << failed.body();
-    EXPECT_EQ(AnswerTo(client, Request("POST", "/auth/revoke")).body(), "revoke");
+    EXPECT_EQ(SidePageErrorCode(failed.body()), 500) << failed.body();
+    EXPECT_EQ(AnswerTo(client, RawRequest("POST", "/auth/revoke")).body(), "revoke");
     const std::string log = StoppedLog();
     EXPECT_THAT(log, HasSubstr("a side page failed"));
     EXPECT_THAT(log, Not(HasSubstr("secret-key")));
@@ -210,11 +210,11 @@ class HttpSidePageUnsendable : public HttpSidePageTest,
 TEST_P(HttpSidePageUnsendable, IsAnsweredAsAFailure) {
     check_.AnswerWith(GetParam().answer);
     HttpTestClient client(Port());
-    const auto answer = AnswerTo(client, Request("GET", "/check"));
+    const auto answer = AnswerTo(client, RawRequest("GET", "/check"));
     EXPECT_EQ(answer.result_int(), 500u);
     EXPECT_EQ(answer.find("Set-Cookie"), answer.end());
-    EXPECT_EQ(ErrorCodeOf(answer.body()), 500) << answer.body();
-    EXPECT_EQ(AnswerTo(client, Request("POST", "/auth/revoke")).body(), "revoke");
+    EXPECT_EQ(SidePageErrorCode(answer.body()), 500) << answer.body();
+    EXPECT_EQ(AnswerTo(client, RawRequest("POST", "/auth/revoke")).body(), "revoke");
     EXPECT_THAT(StoppedLog(), HasSubstr("a side page answered with"));
 }
 

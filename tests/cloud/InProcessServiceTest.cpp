@@ -77,10 +77,14 @@ TEST(CloudServiceLog, NeverCarriesACredential) {
         const std::string deviceId = "a-secret-device-identifier";
         const std::string ticket = LogIn(service, deviceId);
         const std::string payload =
-            R"({"iss":"https://www.facebook.com","aud":"paigow","sub":"fb-secret","exp":9999999999})";
+            R"({"iss":"https://www.facebook.com","aud":"paigow","sub":"fb-secret",)"
+            R"("exp":9999999999,"jti":"token-1"})";
         const std::string token = Encoding::Base64Url(payload) + "." +
                                   Encoding::Base64Url(Ed25519::Sign(payload, facebook));
-        Call(service, "/Client/LinkFacebookAccount", {{"AccessToken", token}}, ticket);
+        // A link that lands, so that its log lines are checked too.
+        const CloudResponse linked =
+            Call(service, "/Client/LinkFacebookAccount", {{"AccessToken", token}}, ticket);
+        EXPECT_EQ(linked.status, 200) << linked.body;
         Call(service, "/Client/LoginWithFacebook", {{"AccessToken", token + "x"}});
         const nlohmann::json receipt =
             DataOf(Call(service, "/Client/SignSandboxPurchase", {{"ProductId", "pack1"}}, ticket));
