@@ -4,9 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "economy/AnalyticsSink.h"
 #include "economy/FirebaseInitializer.h"
@@ -139,8 +141,8 @@ void ConfigureLocationLookup(engine::Context& context, const LaunchOptions& opti
     context.Service<save::IpStackAPI>().Configure({origin, key});
 }
 
-// A minute of frames: start-up gives up on a login long before.
-constexpr int LongestLoginFrames = 60 * 60;
+// Start-up gives up on a login long before.
+constexpr auto LongestLogin = std::chrono::minutes(1);
 
 // Start-up has logged in and brought the cloud save down, or given up
 // trying: the table may open on the balance the account ends with.
@@ -287,7 +289,9 @@ bool DesktopGame::Start() {
                       .CreateRoot("LoginHandler")
                       .AddBehaviour<save::LoginHandler>();
     login.GrantStartingBalanceAfterLogin();
-    login.DoLogin();
+    // After the first frame has started the internet watch, which the login
+    // asks before it calls out.
+    app->RunAfterFrameWork([&login] { login.DoLogin(); });
     table::GameSceneBuilder::Register(app->Scenes());
     StartSceneBuilder::Register(app->Scenes());
     if (display->IsOffscreen()) {
@@ -295,9 +299,14 @@ bool DesktopGame::Start() {
         // machine however slow: its frames start when the pictures are there
         // and the login is done.
         art->WaitUntilPainted();
-        for (int frame = 0; frame < LongestLoginFrames && !LoginFinished(app->GetContext());
-             ++frame)
+        // The service answers in real time, so these frames keep pace with
+        // it: run flat out, a minute of frames would pass before a server's
+        // first answer.
+        const auto giveUp = std::chrono::steady_clock::now() + LongestLogin;
+        while (!LoginFinished(app->GetContext()) && std::chrono::steady_clock::now() < giveUp) {
             app->Frame(FixedFrameSeconds);
+            std::this_thread::sleep_for(std::chrono::duration<float>(FixedFrameSeconds));
+        }
         LoadTable();
     } else {
         app->Scenes().LoadScene(StartSceneBuilder::SceneName);

@@ -252,6 +252,8 @@ TEST_F(CloudSaveServerTest, ChipsWonInOneGameAreInTheOther) {
     {
         auto first = StartOnServer("first", "round1");
         ASSERT_TRUE(LoggedIn(*first)) << Lines();
+        // At its first try: the internet watch has looked before the login asks it.
+        EXPECT_FALSE(log->Contains(engine::LogLevel::Warning, "Error during Login")) << Lines();
         won = PlayRound(*first, "round1");
     }
     ASSERT_GT(won, DesktopGame::StartingBalance);
