@@ -171,6 +171,14 @@ std::optional<std::string> InterruptedRoundSettler::SettleWaitingRound(engine::C
                 globals.SetHighestBetPlayed(round.playBet + round.fortuneBonusBet);
             context.Service<economy::FirebaseEventCreator>().LogHandsPlayedEvent(
                 round.playBet, round.fortuneBonusBet, round.aceHighBonusBet);
+            // The banker chip goes to the other seat after every round of the
+            // regular table, this one too.
+            if (round.table == rules::PaiGowPlayMode::Regular) {
+                globals.SetLastBankerChipPosition(round.bankerChipPosition ==
+                                                          rules::Settlement::BankerAtPlayer
+                                                      ? rules::Settlement::BankerAtDealer
+                                                      : rules::Settlement::BankerAtPlayer);
+            }
         }
         return Notice(settled);
     }

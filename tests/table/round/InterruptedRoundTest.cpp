@@ -9,6 +9,7 @@
 #include "cards/CardNotation.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/MemoryKeyValueStore.h"
+#include "rules/Settlement.h"
 #include "save/GlobalsAccessor.h"
 #include "save/InterruptedRound.h"
 #include "table/GameSceneBuilder.h"
@@ -163,6 +164,8 @@ TEST_F(InterruptedRoundRestart, TheNextStartSettlesTheRoundByTheHouseWayAndTells
     EXPECT_EQ(notice[4], "$1,950 paid to your balance.");
     EXPECT_EQ(next.driver.Text("MoneyText"), "$10,950");
     EXPECT_TRUE(next.driver.LogContains("settled by the house way: PlayerWin"));
+    EXPECT_EQ(next.Globals().LastBankerChipPosition(), rules::Settlement::BankerAtPlayer)
+        << "the banker chip moves on after the settled round, as after any round";
 
     // The dialogue holds the table until it is read; then a new round can start.
     EXPECT_THROW(next.driver.Tap("DealButton"), std::runtime_error);
