@@ -138,9 +138,14 @@ void PlayFabLogin::LoginWithFacebook(LoggedIn onLoggedIn, Linked onAccountsLinke
 
 void PlayFabLogin::LinkFacebook(LoggedIn onLoggedIntoNewPlayfabAccount, Linked onAccountsLinked,
                                 Failed onFailure) {
+    ISocialSignIn* signIn = Social();
+    if (signIn == nullptr) {
+        if (onFailure) onFailure(FacebookAuthFailed(std::string(FacebookAuthFailedMessage)));
+        return;
+    }
     std::weak_ptr<int> alive = lifetime;
-    Social()->AuthenticateFacebook([this, alive, onLoggedIntoNewPlayfabAccount, onAccountsLinked,
-                                    onFailure](ISocialSignIn::FacebookLoginResult result) {
+    signIn->AuthenticateFacebook([this, alive, onLoggedIntoNewPlayfabAccount, onAccountsLinked,
+                                  onFailure](ISocialSignIn::FacebookLoginResult result) {
         if (alive.expired()) return;
         if (result == ISocialSignIn::FacebookLoginResult::Failiure) {
             context.GetLog().Error(
