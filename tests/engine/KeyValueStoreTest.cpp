@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/KeyValueStore.h"
+#include "engine/KeyValueStoreBackends.h"
 #include "engine/Log.h"
 #include "engine/MemoryKeyValueStore.h"
 #include "engine/ScratchDirectory.h"
@@ -27,37 +28,9 @@ using testsupport::ScratchDirectory;
 using testsupport::WriteBytes;
 using namespace std::string_literals;
 
-// How each backend comes back after the app restarts: the memory store is
-// the same object, the SQLite store is opened again from its file.
-struct MemoryBackend {
-    static std::unique_ptr<KeyValueStore> Reopen(std::unique_ptr<KeyValueStore> current,
-                                                 const std::filesystem::path&, Log&) {
-        return current ? std::move(current) : std::make_unique<MemoryKeyValueStore>();
-    }
-};
-
-struct SqliteBackend {
-    static std::unique_ptr<KeyValueStore> Reopen(std::unique_ptr<KeyValueStore> current,
-                                                 const std::filesystem::path& file, Log& log) {
-        current.reset();
-        return std::make_unique<SqliteKeyValueStore>(file, log);
-    }
-};
-
 template <typename Backend>
-class KeyValueStoreTest : public ::testing::Test {
-protected:
-    KeyValueStoreTest() { Reopen(); }
-    void Reopen() { store = Backend::Reopen(std::move(store), directory / "prefs.db", log); }
-
-    ScratchDirectory directory;
-    std::shared_ptr<CapturingLogSink> sink = std::make_shared<CapturingLogSink>();
-    Log log{sink};
-    std::unique_ptr<KeyValueStore> store;
-};
-
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
-TYPED_TEST_SUITE(KeyValueStoreTest, Backends);
+using KeyValueStoreTest = test::KeyValueStoreFixture<Backend>;
+TYPED_TEST_SUITE(KeyValueStoreTest, test::Backends);
 
 TYPED_TEST(KeyValueStoreTest, EveryKindKeepsItsExactValueAcrossReopen) {
     const std::vector<std::pair<std::string, std::string>> strings = {

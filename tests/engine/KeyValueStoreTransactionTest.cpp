@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/KeyValueStore.h"
+#include "engine/KeyValueStoreBackends.h"
 #include "engine/KeyValueTransaction.h"
 #include "engine/Log.h"
 #include "engine/MemoryKeyValueStore.h"
@@ -23,37 +24,9 @@ namespace {
 
 using testsupport::ScratchDirectory;
 
-// The memory store stays the same object across a "restart"; the SQLite
-// store is opened again from its file, so only what was committed is there.
-struct MemoryBackend {
-    static std::unique_ptr<KeyValueStore> Reopen(std::unique_ptr<KeyValueStore> current,
-                                                 const std::filesystem::path&, Log&) {
-        return current ? std::move(current) : std::make_unique<MemoryKeyValueStore>();
-    }
-};
-
-struct SqliteBackend {
-    static std::unique_ptr<KeyValueStore> Reopen(std::unique_ptr<KeyValueStore> current,
-                                                 const std::filesystem::path& file, Log& log) {
-        current.reset();
-        return std::make_unique<SqliteKeyValueStore>(file, log);
-    }
-};
-
 template <typename Backend>
-class KeyValueStoreTransactionTest : public ::testing::Test {
-protected:
-    KeyValueStoreTransactionTest() { Reopen(); }
-    void Reopen() { store = Backend::Reopen(std::move(store), directory / "prefs.db", log); }
-
-    ScratchDirectory directory;
-    std::shared_ptr<CapturingLogSink> sink = std::make_shared<CapturingLogSink>();
-    Log log{sink};
-    std::unique_ptr<KeyValueStore> store;
-};
-
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
-TYPED_TEST_SUITE(KeyValueStoreTransactionTest, Backends);
+using KeyValueStoreTransactionTest = test::KeyValueStoreFixture<Backend>;
+TYPED_TEST_SUITE(KeyValueStoreTransactionTest, test::Backends);
 
 // The stake of a round as the table writes it: the balance, the record of
 // the round, and a key that goes.

@@ -3,48 +3,23 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/crypto/Encoding.h"
-#include "cloud/crypto/KeyFile.h"
 #include "cloud/crypto/Secrets.h"
+#include "cloud/crypto/SigningKeyFile.h"
 
 namespace paigow::cloud {
-
-namespace {
-
-// Reads the key's seed, or makes one; two processes starting at once on the
-// same file both end up with the one that was written first.
-bool SeedOf(const std::filesystem::path& keyFile, std::string& seedHex, ServiceLog& log,
-            std::string& error) {
-    if (!std::filesystem::exists(keyFile)) {
-        const std::string made = Secrets::RandomHex(Ed25519::SeedBytes);
-        if (KeyFile::Create(keyFile, made + "\n", error)) {
-            log.Info("made the identity provider's signing key " + keyFile.string());
-            seedHex = made;
-            return true;
-        }
-        if (!std::filesystem::exists(keyFile)) return false;
-    }
-    return KeyFile::Read(keyFile, seedHex, error);
-}
-
-}  // namespace
 
 std::unique_ptr<IdentityProvider> IdentityProvider::Open(
     IdentityKind kind, const CloudSettings::IdentityProvider& settings,
     const std::filesystem::path& keyFile, ServiceLog& log, std::string& error) {
-    std::string seedHex;
-    if (!SeedOf(keyFile, seedHex, log, error)) return nullptr;
-    if (KeyFile::OpenToOthers(keyFile)) {
+    std::optional<SigningKeyFile::Opened> key =
+        SigningKeyFile::OpenOrCreate(keyFile, "signing key", error);
+    if (!key) return nullptr;
+    if (key->made) log.Info("made the identity provider's signing key " + keyFile.string());
+    if (key->openToOthers) {
         log.Warning(keyFile.string() + " may be read by others; it should be mode 0600");
     }
-    const std::optional<std::string> seed = Encoding::FromHex(seedHex);
-    std::optional<Ed25519::KeyPair> keys;
-    if (seed) keys = Ed25519::FromSeed(*seed);
-    if (!keys) {
-        error = keyFile.string() + " does not hold a signing key (64 hex digits)";
-        return nullptr;
-    }
     return std::unique_ptr<IdentityProvider>(
-        new IdentityProvider(kind, settings.issuer, settings.audience, std::move(*keys)));
+        new IdentityProvider(kind, settings.issuer, settings.audience, std::move(key->keys)));
 }
 
 IdentityProvider::IdentityProvider(IdentityKind providerKind, std::string providerIssuer,

@@ -4,8 +4,8 @@
 
 #include "cloud/core/ServiceLog.h"
 #include "cloud/crypto/Encoding.h"
-#include "cloud/crypto/KeyFile.h"
 #include "cloud/crypto/Secrets.h"
+#include "cloud/crypto/SigningKeyFile.h"
 
 namespace paigow::cloud {
 
@@ -26,26 +26,15 @@ std::string TextField(const nlohmann::json& receipt, const char* name) {
 std::unique_ptr<SandboxStore> SandboxStore::Open(const std::filesystem::path& keyFile,
                                                  std::string packageName, ServiceLog& log,
                                                  std::string& error) {
-    std::string seedHex;
-    if (!std::filesystem::exists(keyFile)) {
-        seedHex = Secrets::RandomHex(Ed25519::SeedBytes);
-        if (!KeyFile::Create(keyFile, seedHex + "\n", error)) return nullptr;
-        log.Info("made the test store's receipt key " + keyFile.string());
-    } else if (!KeyFile::Read(keyFile, seedHex, error)) {
-        return nullptr;
-    }
-    if (KeyFile::OpenToOthers(keyFile)) {
+    std::optional<SigningKeyFile::Opened> key =
+        SigningKeyFile::OpenOrCreate(keyFile, "receipt key", error);
+    if (!key) return nullptr;
+    if (key->made) log.Info("made the test store's receipt key " + keyFile.string());
+    if (key->openToOthers) {
         log.Warning(keyFile.string() + " may be read by others; it should be mode 0600");
     }
-    const std::optional<std::string> seed = Encoding::FromHex(seedHex);
-    std::optional<Ed25519::KeyPair> keys;
-    if (seed) keys = Ed25519::FromSeed(*seed);
-    if (!keys) {
-        error = keyFile.string() + " does not hold a receipt key (64 hex digits)";
-        return nullptr;
-    }
     return std::unique_ptr<SandboxStore>(
-        new SandboxStore(std::move(*keys), std::move(packageName)));
+        new SandboxStore(std::move(key->keys), std::move(packageName)));
 }
 
 SandboxStore::SandboxStore(Ed25519::KeyPair keyPair, std::string package)
