@@ -18,6 +18,14 @@ constexpr engine::Color PanelColor = {12.0f / 255, 60.0f / 255, 36.0f / 255, 1};
 
 PopupFrame PopupFrame::Build(engine::Node& popupCanvas, std::string_view name, float width,
                              float height, std::string_view titleName, std::string_view title) {
+    const PopupFrame frame = Build(popupCanvas, name, width, height);
+    AddNode(frame.content, titleName, 0, height / 2 - 60, width - 120, 64)
+        .SetText("<color=#FFD633>" + std::string(title) + "</color>");
+    return frame;
+}
+
+PopupFrame PopupFrame::Build(engine::Node& popupCanvas, std::string_view name, float width,
+                             float height) {
     engine::Node& dialog = AddNode(popupCanvas, name, 0, 0, CanvasWidth, CanvasHeight);
     dialog.SetActive(false);
     engine::Node& fader =
@@ -28,8 +36,6 @@ PopupFrame PopupFrame::Build(engine::Node& popupCanvas, std::string_view name, f
     engine::Node& content = AddNode(dialog, "ContentHolder", 0, 0, width, height);
     content.SetImage("panel");
     content.SetColor(PanelColor);
-    AddNode(content, titleName, 0, height / 2 - 60, width - 120, 64)
-        .SetText("<color=#FFD633>" + std::string(title) + "</color>");
     return {dialog, fader, content};
 }
 

@@ -21,7 +21,10 @@ public:
     engine::Node& fader;
     engine::Node& content;
 
-    // title: the words, shown in the game's yellow.
+    // The dialog's panel is width x height, in the middle of the canvas.
+    static PopupFrame Build(engine::Node& popupCanvas, std::string_view name, float width,
+                            float height);
+    // The same with a title at the panel's top: the words, in the game's yellow.
     static PopupFrame Build(engine::Node& popupCanvas, std::string_view name, float width,
                             float height, std::string_view titleName, std::string_view title);
 

@@ -6,6 +6,7 @@
 #include "engine/Context.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "shell/PopupFrame.h"
 #include "shell/StandardPopup.h"
 #include "table/controls/ButtonLabel.h"
 #include "table/paytables/JackpotInfoButton.h"
@@ -51,9 +52,6 @@ constexpr engine::Color FromBytes(int r, int g, int b, int a = 255) {
 constexpr engine::Color RowBaseColor = FromBytes(255, 255, 255);
 constexpr engine::Color RowHighlightColor = {1.0f, 0.84f, 0.2f, 1.0f};
 constexpr engine::Color PanelColor = FromBytes(10, 50, 30, 220);
-constexpr engine::Color DialogColor = FromBytes(12, 60, 36);
-constexpr engine::Color FaderColor = {0, 0, 0, 0.6f};
-constexpr float FaderReach = 4;
 
 engine::Node& AddNode(engine::Node& parent, std::string_view name, float x, float y, float width,
                       float height) {
@@ -154,21 +152,10 @@ struct DialogParts {
 
 DialogParts AddDialog(engine::Node& popupCanvas, std::string_view name,
                       std::string_view closeButtonName, float width, float height) {
-    engine::Node& dialog = AddNode(popupCanvas, name, 0, 0, CanvasWidth, CanvasHeight);
-    dialog.SetActive(false);
-    // The fader takes the taps meant for the table below, and reaches past the
-    // canvas to dim the felt of a window of any shape.
-    engine::Node& fader =
-        AddNode(dialog, "Fader", 0, 0, FaderReach * CanvasWidth, FaderReach * CanvasHeight);
-    fader.SetImage("white");
-    fader.SetColor(FaderColor);
-    fader.SetInteractable(true);
-    engine::Node& content = AddNode(dialog, "ContentHolder", 0, 0, width, height);
-    content.SetImage("panel");
-    content.SetColor(DialogColor);
-    engine::Node& close = AddButton(content, closeButtonName, "X", "button_close", width / 2 - 50,
-                                    height / 2 - 50, 70, 70);
-    return {&dialog, &fader, &content, &close};
+    const shell::PopupFrame frame = shell::PopupFrame::Build(popupCanvas, name, width, height);
+    engine::Node& close = AddButton(frame.content, closeButtonName, "X", "button_close",
+                                    width / 2 - 50, height / 2 - 50, 70, 70);
+    return {&frame.dialog, &frame.fader, &frame.content, &close};
 }
 
 void WirePopup(shell::StandardPopup& popup, const DialogParts& parts) {
