@@ -96,6 +96,26 @@ bool SceneManager::UnloadScene(std::string_view name, std::function<void()> onUn
     return true;
 }
 
+std::shared_ptr<const SceneOperation> SceneManager::Finished(bool failed) {
+    auto handle = std::make_shared<SceneOperation>();
+    handle->done = true;
+    handle->failed = failed;
+    return handle;
+}
+
+std::shared_ptr<const SceneOperation> SceneManager::LoadSceneAsync(std::string_view name,
+                                                                   bool additive) {
+    if (!(additive ? LoadSceneAdditive(name) : LoadScene(name))) return Finished(true);
+    pending.back().handle = std::make_shared<SceneOperation>();
+    return pending.back().handle;
+}
+
+std::shared_ptr<const SceneOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
+    if (!UnloadScene(name)) return Finished(true);
+    pending.back().handle = std::make_shared<SceneOperation>();
+    return pending.back().handle;
+}
+
 void SceneManager::ProcessPendingOperations() {
     const std::uint64_t frame = clock.FrameCount();
     // Requests made in this frame (by a scene's own callbacks, say) wait for the next.
@@ -111,6 +131,7 @@ void SceneManager::ProcessPendingOperations() {
         } else {
             Load(op);
         }
+        if (op.handle) op.handle->done = true;
     }
 }
 

@@ -19,6 +19,21 @@ class Node;
 class NodeLifecycle;
 class Scene;
 
+// How far one asked-for load or unload has come. Held by the code that asked
+// for it and checked frame by frame.
+class SceneOperation {
+public:
+    // The request has been dealt with, well or not.
+    bool IsDone() const { return done; }
+    // It could not be met: no such scene registered, or none loaded to unload.
+    bool Failed() const { return failed; }
+
+private:
+    friend class SceneManager;
+    bool done = false;
+    bool failed = false;
+};
+
 // The screens of the game. Scenes are made by registered builder functions;
 // loading and unloading are asked for at any time and done at the start of a
 // later frame (in its platform-events phase), never in the frame that asked.
@@ -46,6 +61,12 @@ public:
     bool LoadScene(std::string_view name, std::function<void(Scene&)> onLoaded = {});
     bool LoadSceneAdditive(std::string_view name, std::function<void(Scene&)> onLoaded = {});
     bool UnloadScene(std::string_view name, std::function<void()> onUnloaded = {});
+    // The same requests with a handle that tells when each has been done. A
+    // request that cannot be met is logged and its handle is done and failed
+    // at once; an unload of a scene already gone is done without failing.
+    std::shared_ptr<const SceneOperation> LoadSceneAsync(std::string_view name,
+                                                         bool additive = false);
+    std::shared_ptr<const SceneOperation> UnloadSceneAsync(std::string_view name);
     std::size_t PendingOperationCount() const { return pending.size(); }
 
     Scene* ActiveScene() const { return active; }
@@ -88,7 +109,10 @@ private:
         std::function<void(Scene&)> onLoaded;
         std::function<void()> onUnloaded;
         std::uint64_t requestedInFrame;
+        std::shared_ptr<SceneOperation> handle = nullptr;
     };
+
+    static std::shared_ptr<const SceneOperation> Finished(bool failed);
 
     void Load(const Operation& op);
     void Unload(const Operation& op);

@@ -52,8 +52,8 @@
 #include "shell/PlayfabMergeUI.h"
 #include "shell/SaveNoticePopup.h"
 #include "table/GameSceneBuilder.h"
-#include "table/chips/CurrencyFormatter.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/CurrencyFormatter.h"
+#include "shell/GameSpeed.h"
 
 namespace paigow::frontend {
 
@@ -69,7 +69,7 @@ void BuildSaveDialogues(engine::SceneManager& scenes, const engine::KeyValueStor
     canvas.SetSize(1950, 900);
     canvas.SetSortOrder(SaveDialoguesSortOrder);
     shell::PlayfabMergeUI::Build(
-        canvas, [](double amount) { return table::CurrencyFormatter::Format(amount, false); });
+        canvas, [](double amount) { return shell::CurrencyFormatter::Format(amount, false); });
     shell::SaveNoticePopup& notice = shell::SaveNoticePopup::Build(canvas);
     const auto* file = dynamic_cast<const engine::SqliteKeyValueStore*>(&store);
     if (file == nullptr) return;
@@ -79,16 +79,16 @@ void BuildSaveDialogues(engine::SceneManager& scenes, const engine::KeyValueStor
     if (file->HowOpened() == Opening::ReadOnly) notice.Tell(Problem::ReadOnly);
 }
 
-table::GameSpeed::SpeedType ToSpeedType(LaunchOptions::Speed speed) {
+shell::GameSpeed::SpeedType ToSpeedType(LaunchOptions::Speed speed) {
     switch (speed) {
         case LaunchOptions::Speed::SuperFast:
-            return table::GameSpeed::SpeedType::SuperFast;
+            return shell::GameSpeed::SpeedType::SuperFast;
         case LaunchOptions::Speed::Fast:
-            return table::GameSpeed::SpeedType::Fast;
+            return shell::GameSpeed::SpeedType::Fast;
         case LaunchOptions::Speed::Normal:
             break;
     }
-    return table::GameSpeed::SpeedType::Normal;
+    return shell::GameSpeed::SpeedType::Normal;
 }
 
 // The cloud service the game calls: the server named at launch or in the
@@ -211,7 +211,7 @@ void DesktopGame::PrepareSave() {
     engine::Context& context = app->GetContext();
     auto& globals = context.Service<save::GlobalsAccessor>();
     if (options.table) globals.SetSelectedTable(*options.table);
-    if (options.speed) table::GameSpeed(context).SetCurrentSpeedType(ToSpeedType(*options.speed));
+    if (options.speed) shell::GameSpeed(context).SetCurrentSpeedType(ToSpeedType(*options.speed));
     // The player's volumes from the last session.
     audio->SetCategoryVolume(shell::AudioNames::MusicCategory, globals.MusicVolume());
     audio->SetCategoryVolume(shell::AudioNames::SfxCategory, globals.SoundVolume());

@@ -101,6 +101,8 @@ class FakePrivacyHandler final : public shell::IPrivacyHandler {
 public:
     explicit FakePrivacyHandler(UserConsentStates stored) : state(stored) {}
     UserConsentStates GetSavedUserConsentState() override { return state; }
+    void ShowGDPRPopup(bool, bool) override {}
+    void ShowAppTrackingPopup() override {}
 
 private:
     UserConsentStates state;

@@ -37,7 +37,7 @@ TableScreen::TableScreen(Options tableOptions)
     GameSceneBuilder::Register(driver.Scenes());
     Globals().SetSelectedTable(options.table);
     Globals().SetMoney(options.balance);
-    GameSpeed(Context()).SetCurrentSpeedType(options.speed);
+    shell::GameSpeed(Context()).SetCurrentSpeedType(options.speed);
     Listen();
 }
 

@@ -11,7 +11,7 @@
 #include "rules/PaiGowPlayMode.h"
 #include "rules/WinLoseData.h"
 #include "rules/WinLoseLabelData.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 
 namespace paigow::save {
 class GlobalsAccessor;
@@ -34,7 +34,7 @@ public:
     struct Options {
         rules::PaiGowPlayMode table = rules::PaiGowPlayMode::Regular;
         double balance = 10000;
-        GameSpeed::SpeedType speed = GameSpeed::SpeedType::SuperFast;
+        shell::GameSpeed::SpeedType speed = shell::GameSpeed::SpeedType::SuperFast;
         float frameSeconds = 1.0f / 60.0f;
     };
 

@@ -12,11 +12,11 @@
 #include "shell/LerpHelper.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipSelectionLogic.h"
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 #include "table/chips/SpotArray.h"
 #include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/round/BetHandler.h"
 
 namespace paigow::table {
@@ -111,7 +111,7 @@ void BetHolder::ButtonPressed() {
 }
 
 void BetHolder::SetValue(double amount) {
-    if (value != nullptr) value->SetText(CurrencyFormatter::Format(amount, true));
+    if (value != nullptr) value->SetText(shell::CurrencyFormatter::Format(amount, true));
     if (IsActiveAndEnabled())
         StartSequence(shell::LerpHelper::CallAfterOneFrame([this] { SetHolderWidth(true); }));
 }
@@ -168,18 +168,18 @@ void BetHolder::ChipCounting(double bet, double winLose) {
 
 engine::Sequence BetHolder::CountRoutine(double bet, double difference, double paid,
                                          std::string_view colour) {
-    const std::string start = CurrencyFormatter::Format(bet, true) +
+    const std::string start = shell::CurrencyFormatter::Format(bet, true) +
                               "<color=" + std::string(colour) + ">" + std::string(arrowSprite);
     const bool up = difference >= 0;
     // Bound to a name first: g++ 12 destroys temporaries of a co_await
     // expression twice.
     engine::Sequence count = shell::LerpHelper::Interpolate(
-        GameSpeed(context()).GetAnimationTime(countDuration), shell::LerpEasing::EaseOut,
+        shell::GameSpeed(context()).GetAnimationTime(countDuration), shell::LerpEasing::EaseOut,
         [this, start, bet, difference, paid, up](float t) {
             double shown = bet + difference * static_cast<double>(t);
             if (up ? shown > paid : shown < paid) shown = paid;
             if (value != nullptr)
-                value->SetText(start + CurrencyFormatter::Format(std::fabs(shown), true) +
+                value->SetText(start + shell::CurrencyFormatter::Format(std::fabs(shown), true) +
                                "</color>");
         });
     co_await count;

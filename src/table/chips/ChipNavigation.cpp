@@ -11,7 +11,7 @@
 #include "table/chips/BetHolder.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 
 namespace paigow::table {
 
@@ -301,7 +301,7 @@ engine::Color ChipNavigation::RightArrowTarget() const {
 }
 
 float ChipNavigation::ScaledDuration(float seconds) const {
-    return GameSpeed(context()).GetAnimationTime(seconds);
+    return shell::GameSpeed(context()).GetAnimationTime(seconds);
 }
 
 void ChipNavigation::SetShown(const engine::NodeRef& part, bool shown) {

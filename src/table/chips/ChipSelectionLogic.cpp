@@ -19,7 +19,7 @@
 #include "table/chips/ChipStackHolder.h"
 #include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/controls/ParentObjectSetup.h"
 #include "table/presentation/DealerAnimation.h"
 #include "table/round/BetHandler.h"
@@ -70,7 +70,7 @@ void ChipSelectionLogic::Awake() {
                       [this](const rules::WinLoseData& data) { HandlePayout(data); });
     subscriptions.Add(state.OnTriggerRebetControl, [this] { RebetControl(); });
     subscriptions.Add(shared<X2Button>().OnPressed, [this] { X2Bet(); });
-    subscriptions.Add(shared<GameSpeed>().OnSpeedChange, [this] { SetWaitTimes(); });
+    subscriptions.Add(shared<shell::GameSpeed>().OnSpeedChange, [this] { SetWaitTimes(); });
 }
 
 void ChipSelectionLogic::OnDestroy() {
@@ -99,7 +99,7 @@ double ChipSelectionLogic::Money() const {
 }
 
 void ChipSelectionLogic::SetWaitTimes() {
-    const GameSpeed speed(context());
+    const shell::GameSpeed speed(context());
     fadeDuration = speed.GetAnimationTime(baseFadeDuration);
     moveDuration = speed.GetAnimationTime(baseMoveDuration);
     waitTimeExtraLarge = speed.GetAnimationTime(baseWaitTimeExtraLarge);

@@ -6,7 +6,7 @@
 #include "engine/App.h"
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 
 namespace paigow::table {
 
@@ -63,7 +63,7 @@ void MoneyTextUI::Update() {
 
 void MoneyTextUI::Show(double amount) {
     if (engine::Node* text = moneyText.Get())
-        text->SetText(CurrencyFormatter::Format(amount, false));
+        text->SetText(shell::CurrencyFormatter::Format(amount, false));
 }
 
 }  // namespace paigow::table

@@ -8,7 +8,7 @@
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/IX2ButtonEvents.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/AlphaFade.h"
 #include "table/round/Dealer.h"
 #include "table/round/Hand.h"
@@ -25,7 +25,7 @@ engine::Node& CombinationLabel::Label() const {
 }
 
 float CombinationLabel::FadeDuration() const {
-    return GameSpeed(context()).GetAnimationTime(FadeTime);
+    return shell::GameSpeed(context()).GetAnimationTime(FadeTime);
 }
 
 void CombinationLabel::Awake() {

@@ -3,7 +3,7 @@
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/AlphaFade.h"
 #include "table/round/Dealer.h"
 #include "table/round/SplitButton.h"
@@ -38,7 +38,7 @@ void FinalHandPositions::FadeOutFrames() {
 
 void FinalHandPositions::FadeTo(float alpha) {
     StopAllSequences();
-    const float duration = GameSpeed(context()).GetAnimationTime(fadeDuration);
+    const float duration = shell::GameSpeed(context()).GetAnimationTime(fadeDuration);
     for (const auto* group : {&lowHandFrames, &highHandFrames, &headers}) {
         for (engine::Node* element : *group) {
             if (element == nullptr) continue;

@@ -5,7 +5,7 @@
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/LerpHelper.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/AlphaFade.h"
 #include "table/labels/CombinationLabel.h"
 #include "table/round/Dealer.h"
@@ -80,7 +80,7 @@ void TooltipHandler::ShowTooltip(TooltipType type) {
         node().SetAlpha(1);
         return;
     }
-    StartSequence(AlphaFade::To(node().Ref(), 1, GameSpeed(context()).GetAnimationTime(FadeTime)));
+    StartSequence(AlphaFade::To(node().Ref(), 1, shell::GameSpeed(context()).GetAnimationTime(FadeTime)));
 }
 
 void TooltipHandler::HideInstant(TooltipType type) {

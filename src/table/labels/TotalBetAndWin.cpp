@@ -7,7 +7,7 @@
 #include "engine/Node.h"
 #include "shell/LerpHelper.h"
 #include "table/chips/ChipNavigation.h"
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 #include "table/controls/DealButton.h"
 #include "table/round/BetHandler.h"
 #include "table/round/SplitButton.h"
@@ -56,7 +56,7 @@ void TotalBetAndWin::ShowTotalBet() {
 }
 
 void TotalBetAndWin::SetValue(double amount) {
-    Value().SetText(CurrencyFormatter::Format(amount, true));
+    Value().SetText(shell::CurrencyFormatter::Format(amount, true));
 }
 
 void TotalBetAndWin::StopCounting() {
@@ -85,7 +85,7 @@ void TotalBetAndWin::ChipCounting(double bet, double paid) {
 
 engine::Sequence TotalBetAndWin::Count(double bet, double paid, std::string colour,
                                        float difference) {
-    const std::string prefix = CurrencyFormatter::Format(bet, true) + "<color=" + colour + ">";
+    const std::string prefix = shell::CurrencyFormatter::Format(bet, true) + "<color=" + colour + ">";
     const std::string arrow = arrowSprite;
     engine::NodeRef label = Value().Ref();
     engine::Sequence count = shell::LerpHelper::Interpolate(
@@ -97,7 +97,7 @@ engine::Sequence TotalBetAndWin::Count(double bet, double paid, std::string colo
             // Held at what came back once the count has passed it.
             if (difference > 0) shown = std::min(shown, paid);
             if (difference < 0) shown = std::max(shown, paid);
-            n->SetText(prefix + arrow + CurrencyFormatter::Format(std::fabs(shown), true) +
+            n->SetText(prefix + arrow + shell::CurrencyFormatter::Format(std::fabs(shown), true) +
                        "</color>");
         });
     co_await count;

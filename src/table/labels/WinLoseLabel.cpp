@@ -5,7 +5,7 @@
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/IX2ButtonEvents.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/AlphaFade.h"
 #include "table/round/BetHandler.h"
 
@@ -16,7 +16,7 @@ engine::Node& WinLoseLabel::Label() const {
 }
 
 float WinLoseLabel::FadeDuration() const {
-    return GameSpeed(context()).GetAnimationTime(FadeTime);
+    return shell::GameSpeed(context()).GetAnimationTime(FadeTime);
 }
 
 void WinLoseLabel::Awake() {

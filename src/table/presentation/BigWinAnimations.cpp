@@ -5,7 +5,7 @@
 #include "engine/Node.h"
 #include "shell/AudioNames.h"
 #include "shell/KelTween.h"
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 #include "table/round/BetHandler.h"
 
 namespace paigow::table {
@@ -80,7 +80,7 @@ void BigWinAnimations::ShowBigWin(double amount) {
     SetShown(header, true);
     SetAlpha(header, 1);
     SetAlpha(amountText, 1);
-    if (amountText != nullptr) amountText->SetText(CurrencyFormatter::Format(0, false));
+    if (amountText != nullptr) amountText->SetText(shell::CurrencyFormatter::Format(0, false));
     playingAnimation = std::string(OverlayAnimation);
     OnOverlayAnimationBegin();
     SetShown(fireworks, true);
@@ -136,12 +136,12 @@ engine::Sequence BigWinAnimations::CountRoutine(double target) {
             ++nextCountUpSound;
         }
         const double shown = from + (target - from) * static_cast<double>(1 - counter / duration);
-        if (amountText != nullptr) amountText->SetText(CurrencyFormatter::Format(shown, false));
+        if (amountText != nullptr) amountText->SetText(shell::CurrencyFormatter::Format(shown, false));
         co_await engine::NextFrame{};
         counter -= clock.DeltaTime();
         sinceTick += clock.DeltaTime();
     }
-    if (amountText != nullptr) amountText->SetText(CurrencyFormatter::Format(target, false));
+    if (amountText != nullptr) amountText->SetText(shell::CurrencyFormatter::Format(target, false));
 }
 
 void BigWinAnimations::HideBigWin() {

@@ -9,7 +9,7 @@
 #include "table/chips/ChipNavigation.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 
 namespace paigow::table {
 
@@ -18,7 +18,7 @@ engine::Node& PlaceYourBetsTooltip::Label() const {
 }
 
 void PlaceYourBetsTooltip::Awake() {
-    animationTime = GameSpeed(context()).GetAnimationTime(AnimationTimeAtNormalSpeed);
+    animationTime = shell::GameSpeed(context()).GetAnimationTime(AnimationTimeAtNormalSpeed);
     Label().SetAlpha(0);
     Label().SetLocalPosition(startPos);
 }

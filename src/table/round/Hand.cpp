@@ -6,7 +6,7 @@
 #include "engine/Node.h"
 #include "engine/SequenceRunner.h"
 #include "save/GlobalsAccessor.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/paytables/IPaysTableBonus.h"
 #include "table/round/CardUI.h"
 #include "table/round/Dealer.h"
@@ -67,7 +67,7 @@ bool Hand::FaceUpTable() const {
 }
 
 float Hand::AnimationTime(float seconds) const {
-    return GameSpeed(context()).GetAnimationTime(seconds);
+    return shell::GameSpeed(context()).GetAnimationTime(seconds);
 }
 
 void Hand::InitHand(engine::Node& deck, std::vector<CardUI*> dealt) {

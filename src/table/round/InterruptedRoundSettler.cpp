@@ -13,7 +13,7 @@
 #include "save/GlobalsAccessor.h"
 #include "save/InterruptedRound.h"
 #include "save/InvariantText.h"
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 #include "table/round/InterruptedRoundPopup.h"
 
 namespace paigow::table {
@@ -55,7 +55,7 @@ bool HoldsJoker(const cards::CardList& seven) {
 }
 
 std::string Chips(double amount) {
-    return CurrencyFormatter::Format(amount, false);
+    return shell::CurrencyFormatter::Format(amount, false);
 }
 
 std::string OutcomeText(const rules::WinLoseData& result, bool forcedPush) {

@@ -9,7 +9,7 @@
 #include "table/TableScreen.h"
 #include "table/controls/ControlsTable.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/round/BetHandler.h"
 
 namespace paigow::table {
@@ -87,10 +87,10 @@ TEST(ChipNavigationTest, UnfoldsWhenTheTableOpensAndFoldsBackFromTheBareTable) {
 
 TEST(ChipNavigationTest, ArrowsPageThroughTheSlidesAtAFixedPace) {
     // Paging ignores the game speed; the fastest and slowest settings agree.
-    for (const auto speed : {GameSpeed::SpeedType::SuperFast, GameSpeed::SpeedType::Normal}) {
+    for (const auto speed : {shell::GameSpeed::SpeedType::SuperFast, shell::GameSpeed::SpeedType::Normal}) {
         SCOPED_TRACE(static_cast<int>(speed));
         ControlsTable fresh;
-        GameSpeed(fresh.Context()).SetCurrentSpeedType(speed);
+        shell::GameSpeed(fresh.Context()).SetCurrentSpeedType(speed);
         fresh.Open();
         const engine::Color disabled = fresh.Picker().disabledColor;
         EXPECT_EQ(fresh.driver.Get("ChipArrowLeft").GetColor(), disabled);

@@ -19,7 +19,7 @@
 #include "table/chips/ChipChange.h"
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipSelectionLogic.h"
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 #include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
 #include "table/presentation/DealerAnimation.h"
@@ -200,7 +200,7 @@ std::vector<double> ChipsFor(double amount) {
 }
 
 std::string Shown(double amount) {
-    return CurrencyFormatter::Format(amount, true);
+    return shell::CurrencyFormatter::Format(amount, true);
 }
 
 // --- chips onto the spots and back -----------------------------------------

@@ -8,7 +8,7 @@
 #include "save/ChipsEarnedType.h"
 #include "save/ChipsSpentType.h"
 #include "save/GlobalsAccessor.h"
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 #include "table/controls/ControlsTable.h"
 
 namespace paigow::table {
@@ -31,7 +31,7 @@ TEST(MoneyTextUITest, ABalanceChangeCountsLongerForBiggerChangesUpToAThreeQuarte
         } else {
             table.Globals().RemoveMoneyWithEvent(-c.change, save::ChipsSpentType::None);
         }
-        const std::string target = CurrencyFormatter::Format(300000 + c.change, false);
+        const std::string target = shell::CurrencyFormatter::Format(300000 + c.change, false);
         int frames = 0;
         while (table.driver.Text("MoneyText") != target && frames < 120) {
             table.driver.Step();

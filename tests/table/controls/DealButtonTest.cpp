@@ -10,7 +10,7 @@
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/controls/ControlsTable.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/round/BetHandler.h"
 #include "table/round/Dealer.h"
 #include "table/round/SplitButton.h"
@@ -177,14 +177,14 @@ TEST(DealButtonTest, DealWithThePickerAlreadyFoldedStartsAtOnce) {
 
 TEST(DealButtonTest, TheFoldThatStartsTheRoundFollowsTheGameSpeed) {
     const struct {
-        GameSpeed::SpeedType speed;
+        shell::GameSpeed::SpeedType speed;
         float seconds;  // arrows fade 0.2 s, then the fold takes 0.5 s x speed
-    } cases[] = {{GameSpeed::SpeedType::SuperFast, 0.35f},
-                 {GameSpeed::SpeedType::Fast, 0.5f},
-                 {GameSpeed::SpeedType::Normal, 0.7f}};
+    } cases[] = {{shell::GameSpeed::SpeedType::SuperFast, 0.35f},
+                 {shell::GameSpeed::SpeedType::Fast, 0.5f},
+                 {shell::GameSpeed::SpeedType::Normal, 0.7f}};
     for (const auto& c : cases) {
         ControlsTable table({.balance = 10000});
-        GameSpeed(table.Context()).SetCurrentSpeedType(c.speed);
+        shell::GameSpeed(table.Context()).SetCurrentSpeedType(c.speed);
         BetHandler(table.Context()).SetPlayBet(100);
         table.Open();
         double pressedAt = -1;

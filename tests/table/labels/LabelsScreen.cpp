@@ -4,7 +4,7 @@
 #include "engine/Scene.h"
 #include "save/GlobalsAccessor.h"
 #include "table/GameSceneBuilder.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/CombinationLabel.h"
 #include "table/labels/ResultDisplayBuilder.h"
 #include "table/presentation/TablePresentationBuilder.h"
@@ -34,7 +34,7 @@ void LabelsScreen::Open() {
 
 float LabelsScreen::FadeTime() const {
     auto& context = const_cast<engine::HeadlessDriver&>(driver).GetContext();
-    return GameSpeed(context).GetAnimationTime(CombinationLabel::FadeTime);
+    return shell::GameSpeed(context).GetAnimationTime(CombinationLabel::FadeTime);
 }
 
 void LabelsScreen::SettleFades() {

@@ -10,7 +10,7 @@
 #include "table/chips/ChipGameModule.h"
 #include "table/chips/ChipNavigation.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/LabelsScreen.h"
 #include "table/labels/WinLoseLabel.h"
 #include "table/round/BetHandler.h"
@@ -150,7 +150,7 @@ TEST_F(ResultLabels, EveryWayBackToBettingHidesThem) {
 }
 
 TEST_F(ResultLabels, FadesLastThreeTenthsOfASecondTimesTheGameSpeed) {
-    GameSpeed(Context()).SetCurrentSpeedType(GameSpeed::SpeedType::Normal);
+    shell::GameSpeed(Context()).SetCurrentSpeedType(shell::GameSpeed::SpeedType::Normal);
     Context().Shared<BetHandler>().OnWinLoseLabels.Raise({W::Push, W::Push, W::Push});
     engine::Node& total = screen.driver.Get("TotalResult");
     screen.driver.StepSeconds(0.15f);
@@ -159,7 +159,7 @@ TEST_F(ResultLabels, FadesLastThreeTenthsOfASecondTimesTheGameSpeed) {
     screen.driver.StepSeconds(0.17f);
     EXPECT_FLOAT_EQ(total.Alpha(), 1.0f);
 
-    GameSpeed(Context()).SetCurrentSpeedType(GameSpeed::SpeedType::SuperFast);
+    shell::GameSpeed(Context()).SetCurrentSpeedType(shell::GameSpeed::SpeedType::SuperFast);
     Context().Shared<DealButton>().OnPressed.Raise();
     screen.driver.StepSeconds(0.1f);
     EXPECT_FLOAT_EQ(total.Alpha(), 0.0f);

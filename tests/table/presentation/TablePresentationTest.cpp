@@ -13,7 +13,7 @@
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/LabelsScreen.h"
 #include "table/presentation/BigWinAnimations.h"
 #include "table/presentation/DealerAnimation.h"

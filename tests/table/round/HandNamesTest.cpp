@@ -7,7 +7,7 @@
 
 #include "engine/Node.h"
 #include "table/TableScreen.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/labels/CombinationLabel.h"
 #include "table/labels/LabelsScreen.h"
 #include "table/round/Dealer.h"
@@ -41,7 +41,7 @@ protected:
         : table({.table = mode}) {}
 
     // Long enough for the labels' and the frames' fades.
-    void Settle() { table.driver.StepSeconds(0.5f * GameSpeed(table.Context()).Speed() + 0.05f); }
+    void Settle() { table.driver.StepSeconds(0.5f * shell::GameSpeed(table.Context()).Speed() + 0.05f); }
     void Deal(std::string_view dealer, std::string_view player) {
         table.TapChip(100);
         table.StackNextDeal(dealer, player);
@@ -194,7 +194,7 @@ TEST_F(FaceUpHandNames, AnAceHighDealerIsNamedBeforeTheForcedPushGoesOn) {
     const double named = table.TimeOf("OnDealerHighHandAcePaiGow");
     const double pushed = table.TimeOf("OnForcePush");
     EXPECT_GE(pushed - named,
-              static_cast<double>(GameSpeed(table.Context()).GetAnimationTime(0.3f)) - 0.001);
+              static_cast<double>(shell::GameSpeed(table.Context()).GetAnimationTime(0.3f)) - 0.001);
     EXPECT_LT(pushed - named, 0.5);
 
     EXPECT_EQ(Shows("DealerHighResult"), "PUSH");

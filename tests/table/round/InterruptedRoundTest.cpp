@@ -13,7 +13,7 @@
 #include "save/GlobalsAccessor.h"
 #include "save/InterruptedRound.h"
 #include "table/GameSceneBuilder.h"
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 #include "table/round/BetHandler.h"
 #include "table/round/Dealer.h"
 #include "table/round/InterruptedRoundPopup.h"
@@ -99,7 +99,7 @@ struct TableRun {
     explicit TableRun(std::shared_ptr<engine::MemoryKeyValueStore> store)
         : driver(engine::HeadlessDriver::Options{.store = std::move(store)}) {
         GameSceneBuilder::Register(driver.Scenes());
-        GameSpeed(Context()).SetCurrentSpeedType(GameSpeed::SpeedType::SuperFast);
+        shell::GameSpeed(Context()).SetCurrentSpeedType(shell::GameSpeed::SpeedType::SuperFast);
     }
     engine::Context& Context() { return driver.GetContext(); }
     save::GlobalsAccessor& Globals() { return Context().Service<save::GlobalsAccessor>(); }

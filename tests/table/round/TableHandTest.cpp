@@ -171,7 +171,7 @@ void ExpectDeckAtRest(TableScreen& table) {
 // At normal speed the sweep of the last round is still under way when a quick
 // deal starts the next one; the new hands are dealt and turned as usual.
 TEST(TableDeck, AQuickDealDuringTheSweepDealsCleanHands) {
-    TableScreen table({.speed = GameSpeed::SpeedType::Normal});
+    TableScreen table({.speed = shell::GameSpeed::SpeedType::Normal});
     table.Globals().SetAutoRebetOn(true);
     ASSERT_NO_FATAL_FAILURE(PlayHouseWayRound(table));
     ASSERT_TRUE(table.driver.StepUntil([&] { return table.driver.IsVisible("DealButton"); }));
@@ -268,12 +268,12 @@ TEST(TableDeck, LeavingTheTableMidDealLeavesNothingRunning) {
 // on the first frame after its time, so fine frames keep the sum close.
 TEST(TableDeck, DealAndTurnTakeTheirTimesAtEachGameSpeed) {
     struct Case {
-        GameSpeed::SpeedType speed;
+        shell::GameSpeed::SpeedType speed;
         double seconds;
     };
     const Case cases[] = {
-        {GameSpeed::SpeedType::SuperFast, 0.75 + 0.465 + 0.48},
-        {GameSpeed::SpeedType::Normal, 0.75 + 1.55 + 1.6},
+        {shell::GameSpeed::SpeedType::SuperFast, 0.75 + 0.465 + 0.48},
+        {shell::GameSpeed::SpeedType::Normal, 0.75 + 1.55 + 1.6},
     };
     constexpr float Frame = 1.0f / 240.0f;
     for (const Case& c : cases) {

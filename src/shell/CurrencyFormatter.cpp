@@ -1,10 +1,10 @@
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 
-namespace paigow::table {
+namespace paigow::shell {
 
 namespace {
 // Text longer than this is worth shortening.
@@ -53,4 +53,4 @@ std::string CurrencyFormatter::Grouped(double wholeAmount) {
     return grouped;
 }
 
-}  // namespace paigow::table
+}  // namespace paigow::shell

@@ -1,11 +1,11 @@
-#include "table/chips/CurrencyFormatter.h"
+#include "shell/CurrencyFormatter.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-namespace paigow::table {
+namespace paigow::shell {
 namespace {
 
 struct FormatCase {
@@ -62,4 +62,4 @@ TEST(CurrencyFormatterTest, ShortensOneGroupPerSymbolUntilTheSymbolsRunOut) {
 }
 
 }  // namespace
-}  // namespace paigow::table
+}  // namespace paigow::shell

@@ -1,11 +1,11 @@
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 
 #include <cmath>
 
 #include "engine/Context.h"
 #include "engine/KeyValueStore.h"
 
-namespace paigow::table {
+namespace paigow::shell {
 
 float GameSpeed::Speed() const {
     const float stored = context.Store().GetFloat(Key, DefaultSpeed);
@@ -28,4 +28,4 @@ void GameSpeed::SetCurrentSpeedType(SpeedType type) const {
     SetSpeed(TypeAndMultiplier(type));
 }
 
-}  // namespace paigow::table
+}  // namespace paigow::shell

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace paigow::table {
+namespace paigow::shell {
 
 // Chip amounts as the player reads them: "$" first, thousands grouped with
 // ",", no decimals, and a short form ("$12.5k", "$1.05M") where space is tight.
@@ -28,4 +28,4 @@ private:
     static std::string Grouped(double wholeAmount);
 };
 
-}  // namespace paigow::table
+}  // namespace paigow::shell

@@ -1,4 +1,4 @@
-#include "table/controls/GameSpeed.h"
+#include "shell/GameSpeed.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 
 #include "engine/HeadlessDriver.h"
 
-namespace paigow::table {
+namespace paigow::shell {
 namespace {
 
-using SpeedType = GameSpeed::SpeedType;
+using SpeedType = shell::GameSpeed::SpeedType;
 
 TEST(GameSpeedTest, StoredSpeedNamesTheNearestSlowerType) {
     const struct {
@@ -31,7 +31,7 @@ TEST(GameSpeedTest, StoredSpeedNamesTheNearestSlowerType) {
     for (const auto& c : cases) {
         engine::HeadlessDriver driver;
         driver.Store().SetFloat("GAME_SPEED", c.stored);
-        const GameSpeed speed(driver.GetContext());
+        const shell::GameSpeed speed(driver.GetContext());
         EXPECT_EQ(speed.CurrentSpeedType(), c.type) << c.stored;
         EXPECT_FLOAT_EQ(speed.Speed(), c.speed) << c.stored;
         EXPECT_FLOAT_EQ(speed.GetAnimationTime(2.0f), 2.0f * c.speed) << c.stored;
@@ -40,10 +40,10 @@ TEST(GameSpeedTest, StoredSpeedNamesTheNearestSlowerType) {
 
 TEST(GameSpeedTest, ChoosingATypeStoresItsMultiplierAndTellsTheTable) {
     engine::HeadlessDriver driver;
-    const GameSpeed speed(driver.GetContext());
+    const shell::GameSpeed speed(driver.GetContext());
     EXPECT_EQ(speed.CurrentSpeedType(), SpeedType::Fast);  // nothing stored yet
     int changes = 0;
-    driver.GetContext().Shared<GameSpeed>().OnSpeedChange.Subscribe([&] { ++changes; });
+    driver.GetContext().Shared<shell::GameSpeed>().OnSpeedChange.Subscribe([&] { ++changes; });
 
     const struct {
         SpeedType type;

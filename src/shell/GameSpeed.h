@@ -9,7 +9,7 @@ namespace paigow::engine {
 class Context;
 }
 
-namespace paigow::table {
+namespace paigow::shell {
 
 // How fast the table animates: every scaled duration of the table is its
 // time at normal speed times the multiplier. The multiplier is stored on the
@@ -55,4 +55,4 @@ private:
     engine::Context& context;
 };
 
-}  // namespace paigow::table
+}  // namespace paigow::shell
