@@ -37,7 +37,8 @@ FigureArt::Mouth MouthOf(std::string_view mood, bool& known) {
 
 }  // namespace
 
-PictureMaker::PictureMaker(FontSet& fonts) : cardArt(fonts), chipArt(fonts), tableArt(fonts) {}
+PictureMaker::PictureMaker(FontSet& fonts)
+    : cardArt(fonts), chipArt(fonts), tableArt(fonts), shellArt(fonts) {}
 
 std::string PictureMaker::Key(std::string_view name) {
     if (Family(name, "button")) {
@@ -141,6 +142,11 @@ SDL_Surface* PictureMaker::Paint(std::string_view name, bool& nineSlice) const {
         return nullptr;
     }
     if (key == "spot") return tableArt.Spot();
+    if (key == "star" || key == "star_lit") return shellArt.Star(key == "star_lit");
+    if (key == "toggle_on" || key == "toggle_off") return shellArt.Toggle(key == "toggle_on");
+    if (key == "icon_gear") return shellArt.Gear();
+    if (key == "lobby_table_0" || key == "lobby_table_1")
+        return shellArt.TableTile(key == "lobby_table_1" ? 1 : 0);
     nineSlice = true;
     if (Family(key, "button")) return tableArt.Button(key);
     if (key == "frame") return tableArt.Frame();

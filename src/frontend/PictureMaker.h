@@ -7,6 +7,7 @@
 #include "frontend/CardArt.h"
 #include "frontend/ChipArt.h"
 #include "frontend/FigureArt.h"
+#include "frontend/ShellArt.h"
 #include "frontend/TableArt.h"
 
 struct SDL_Surface;
@@ -23,7 +24,8 @@ class FontSet;
 // dealer_<regular|faceup>_<idle|deal|thumbsup>,
 // dealer_mouth_<neutral|smile|bigsmile>, dealer[_smile|_bigsmile], dealer_bubble,
 // bubble, bucket, arrow_left, arrow_right, tutorial_arrow, bigwin_fader,
-// bigwin_header, bigwin_fireworks. Several names may share one picture
+// bigwin_header, bigwin_fireworks, star, star_lit, toggle_on, toggle_off,
+// icon_gear, lobby_table_<theme>. Several names may share one picture
 // (every deal button, every spot); Key gives the name they share.
 class PictureMaker {
 public:
@@ -47,6 +49,7 @@ private:
     ChipArt chipArt;
     TableArt tableArt;
     FigureArt figureArt;
+    ShellArt shellArt;
 };
 
 }  // namespace paigow::frontend
