@@ -6,15 +6,17 @@
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "shell/IPrivacyHandler.h"
+#include "shell/privacy/PrivacyHandler.h"
 
 namespace paigow::economy {
 
 namespace {
 
-bool ConsentRefused(engine::Context& context) {
+// Without a consent flow in the run (tests, tools) nothing stops collection.
+bool ConsentPresent(engine::Context& context) {
     auto* privacy = context.Find<shell::IPrivacyHandler>();
-    return privacy != nullptr && privacy->GetSavedUserConsentState() ==
-                                     shell::IPrivacyHandler::UserConsentStates::ConsentGivenNo;
+    return privacy == nullptr ||
+           shell::IPrivacyHandler::ConsentPresent(privacy->GetSavedUserConsentState());
 }
 
 }  // namespace
@@ -50,7 +52,14 @@ void FirebaseInitializer::OnDependenciesChecked(engine::Context& context,
     if (shared.isInitialized) return;
     shared.isInitialized = true;
     if (auto* sink = context.Find<AnalyticsSink>())
-        sink->SetAnalyticsCollectionEnabled(!ConsentRefused(context));
+        sink->SetAnalyticsCollectionEnabled(ConsentPresent(context));
+    // A choice made later in the consent dialog, or withdrawn in the options,
+    // switches collection at once.
+    shared.consentChanged = engine::ScopedSubscription(
+        context.Shared<shell::PrivacyHandler>().OnConsentChanged, [&context](bool present) {
+            if (auto* sink = context.Find<AnalyticsSink>())
+                sink->SetAnalyticsCollectionEnabled(present);
+        });
     shared.OnInitialized.Raise();
 }
 

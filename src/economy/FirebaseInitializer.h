@@ -18,6 +18,8 @@ public:
         bool isInitialized = false;
         // Raised once, on the main thread, when the service is ready.
         engine::Event<> OnInitialized;
+        // Once ready, collection follows every change of the privacy consent.
+        engine::ScopedSubscription consentChanged;
     };
 
     // Asks the service in the context to start. The answer is applied later,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Event.h"
+
 namespace paigow::economy {
 
 // The confirmation of chips just received, as others need to know of it.
@@ -9,6 +11,10 @@ class IGotCoinsPopup {
 public:
     virtual ~IGotCoinsPopup() = default;
     virtual bool IsShown() const = 0;
+
+    // Raised every time the dialog closes, once it has gone from the screen.
+    // Screens that paid chips wait for it before they show what comes next.
+    engine::Event<> OnGotCoinsClosed;
 };
 
 }  // namespace paigow::economy

@@ -20,6 +20,9 @@ class NodeLifecycle;
 struct PointerEvent {
     Vector2 position;  // canvas units
     Node* target = nullptr;
+    // How far the pointer moved since the event before, in canvas units;
+    // zero for down, up and click.
+    Vector2 delta;
 };
 
 // Game logic attached to a node. The engine calls the lifecycle methods;
@@ -91,6 +94,13 @@ protected:
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnPointerClick(const PointerEvent&) {}
+    // The pointer came onto or left this node (the topmost interactable one
+    // under it), by a move or by a press somewhere new.
+    virtual void OnPointerEnter(const PointerEvent&) {}
+    virtual void OnPointerExit(const PointerEvent&) {}
+    // The pointer moved while pressing this node or a node below it (target
+    // is the pressed node; delta the move).
+    virtual void OnDrag(const PointerEvent&) {}
 
     // A message sent to the node by name (Node::SendMessage).
     virtual void OnMessage(std::string_view /*method*/, const std::any& /*param*/) {}

@@ -1,5 +1,6 @@
 #include "engine/HeadlessDriver.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/Node.h"
@@ -88,9 +89,10 @@ Node& HeadlessDriver::Get(std::string_view nameOrPath) const {
     return *node;
 }
 
-void HeadlessDriver::Tap(std::string_view nameOrPath) {
+Vector2 HeadlessDriver::ReachableCentre(std::string_view action,
+                                        std::string_view nameOrPath) const {
     Node* node = Find(nameOrPath);
-    const std::string what = "Tap " + Quoted(nameOrPath) + ": ";
+    const std::string what = std::string(action) + " " + Quoted(nameOrPath) + ": ";
     if (node == nullptr) throw std::runtime_error(what + "no such node");
     if (!node->ActiveInHierarchy() || !(node->EffectiveAlpha() > 0)) {
         throw std::runtime_error(what + "the node is not visible");
@@ -101,13 +103,40 @@ void HeadlessDriver::Tap(std::string_view nameOrPath) {
         throw std::runtime_error(what + "the node has no size");
     }
     const Vector2 centre = rect.Center();
-    Input& input = app->GetInput();
-    if (Node* hit = input.HitTest(centre); hit != node) {
+    if (Node* hit = app->GetInput().HitTest(centre); hit != node) {
         throw std::runtime_error(what + "the node is covered by " +
                                  Quoted(hit != nullptr ? hit->Path() : "nothing"));
     }
+    return centre;
+}
+
+void HeadlessDriver::Tap(std::string_view nameOrPath) {
+    const Vector2 centre = ReachableCentre("Tap", nameOrPath);
+    Input& input = app->GetInput();
     input.QueuePointerDown(centre);
     input.QueuePointerUp(centre);
+    Step();
+}
+
+void HeadlessDriver::PointAt(std::string_view nameOrPath) {
+    app->GetInput().QueuePointerMove(ReachableCentre("PointAt", nameOrPath));
+    Step();
+}
+
+void HeadlessDriver::Drag(std::string_view nameOrPath, Vector2 by, int steps) {
+    const Vector2 start = ReachableCentre("Drag", nameOrPath);
+    Input& input = app->GetInput();
+    input.QueuePointerDown(start);
+    Step();
+    const int moves = std::max(steps, 1);
+    Vector2 at = start;
+    for (int i = 1; i <= moves; ++i) {
+        const float part = static_cast<float>(i) / static_cast<float>(moves);
+        at = {start.x + by.x * part, start.y + by.y * part};
+        input.QueuePointerMove(at);
+        Step();
+    }
+    input.QueuePointerUp(at);
     Step();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/RecordingAudio.h"
 #include "engine/SceneManager.h"
 #include "engine/SeededRandom.h"
+#include "engine/Vector2.h"
 
 namespace paigow::engine {
 
@@ -60,6 +61,13 @@ public:
     // frame. Throws std::runtime_error, naming the node, when it is missing,
     // not visible, has no size, is not interactable or is covered by another.
     void Tap(std::string_view nameOrPath);
+    // Moves the pointer onto the node's centre (a mouse hovering it), then
+    // steps one frame. Throws like Tap.
+    void PointAt(std::string_view nameOrPath);
+    // Presses on the node's centre, moves the pointer by `by` canvas units in
+    // `steps` equal moves and releases it there, stepping one frame after
+    // each. Throws like Tap when the press could not be made.
+    void Drag(std::string_view nameOrPath, Vector2 by, int steps = 5);
     // Presses the back key and steps one frame.
     void PressBack();
     // The node's text without tags; for a node without text of its own (a
@@ -84,6 +92,10 @@ public:
     float FrameSeconds() const { return options.frameSeconds; }
 
 private:
+    // The centre of a node a player could put a finger on; throws naming the
+    // action and the node when there is none.
+    Vector2 ReachableCentre(std::string_view action, std::string_view nameOrPath) const;
+
     Options options;
     std::shared_ptr<CapturingLogSink> logSink;
     Log log;

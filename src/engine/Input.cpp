@@ -27,6 +27,10 @@ void Input::QueuePointerUp(Vector2 canvasPosition) {
     queue.push_back({Kind::Up, canvasPosition});
 }
 
+void Input::QueuePointerMove(Vector2 canvasPosition) {
+    queue.push_back({Kind::Move, canvasPosition});
+}
+
 void Input::QueueBackKey() {
     queue.push_back({Kind::Back, {}});
 }
@@ -46,36 +50,79 @@ void Input::ProcessEvents() {
             case Kind::Back:
                 backKeyDown = true;
                 break;
+            case Kind::Move:
+                MoveTo(event.position);
+                break;
             case Kind::Down: {
-                pointerPosition = event.position;
+                MoveTo(event.position);
                 pointerHeld = true;
+                clickCancelled = false;
                 Node* hit = HitTest(event.position);
                 pressed = hit != nullptr ? hit->Ref() : NodeRef();
                 if (hit != nullptr) Deliver(Kind::Down, *hit, event.position);
                 break;
             }
             case Kind::Up: {
-                pointerPosition = event.position;
+                MoveTo(event.position);
                 pointerHeld = false;
                 Node* target = pressed.Get();
                 pressed = NodeRef();
                 if (target == nullptr) break;
                 Node* hit = HitTest(event.position);
+                const NodeRef alive = target->Ref();
                 Deliver(Kind::Up, *target, event.position);
                 // The up handler may have switched the node off.
-                if (hit == target && target->ActiveInHierarchy() && target->Interactable()) {
+                if (!clickCancelled && hit == target && alive && target->ActiveInHierarchy() &&
+                    target->Interactable()) {
                     Deliver(Kind::Click, *target, event.position);
                 }
                 break;
             }
-            case Kind::Click:
+            default:
                 break;
         }
     }
 }
 
+void Input::MoveTo(Vector2 position) {
+    const Vector2 delta = pointerKnown ? position - pointerPosition : Vector2{};
+    pointerPosition = position;
+    pointerKnown = true;
+    // Asked again even without a move: what lies under a still pointer may
+    // have changed since (a dialog opened, a scene came).
+    Hover(HitTest(position), position);
+    if (pointerHeld && !(delta == Vector2{})) Drag(position, delta);
+}
+
+void Input::Hover(Node* hit, Vector2 position) {
+    Node* previous = hovered.Get();
+    if (previous == hit) return;
+    hovered = hit != nullptr ? hit->Ref() : NodeRef();
+    // The exit handler may destroy or hide the node about to be entered.
+    const NodeRef entering = hovered;
+    if (previous != nullptr) Deliver(Kind::Exit, *previous, position);
+    if (Node* next = entering.Get()) Deliver(Kind::Enter, *next, position);
+}
+
+void Input::Drag(Vector2 position, Vector2 delta) {
+    Node* target = pressed.Get();
+    if (target == nullptr) return;
+    // Collected first: a handler may move or destroy nodes on the way up.
+    std::vector<NodeRef> chain;
+    for (Node* n = target; n != nullptr; n = n->Parent()) chain.push_back(n->Ref());
+    const PointerEvent event{position, target, delta};
+    for (const NodeRef& link : chain) {
+        Node* n = link.Get();
+        if (n == nullptr || !n->ActiveInHierarchy()) continue;
+        for (std::size_t i = 0; i < n->BehaviourCount() && link; ++i) {
+            Behaviour& b = n->BehaviourAt(i);
+            if (b.IsActiveAndEnabled()) b.OnDrag(event);
+        }
+    }
+}
+
 void Input::Deliver(Kind kind, Node& node, Vector2 position) {
-    const PointerEvent event{position, &node};
+    const PointerEvent event{position, &node, {}};
     const NodeRef alive = node.Ref();
     for (std::size_t i = 0; i < node.BehaviourCount() && alive; ++i) {
         Behaviour& b = node.BehaviourAt(i);
@@ -90,7 +137,13 @@ void Input::Deliver(Kind kind, Node& node, Vector2 position) {
             case Kind::Click:
                 b.OnPointerClick(event);
                 break;
-            case Kind::Back:
+            case Kind::Enter:
+                b.OnPointerEnter(event);
+                break;
+            case Kind::Exit:
+                b.OnPointerExit(event);
+                break;
+            default:
                 break;
         }
     }

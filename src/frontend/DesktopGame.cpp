@@ -13,6 +13,7 @@
 #include "economy/AnalyticsSink.h"
 #include "economy/FirebaseInitializer.h"
 #include "engine/App.h"
+#include "engine/DeviceInfo.h"
 #include "engine/FileCredentialStore.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -20,6 +21,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/ScreenSettings.h"
 #include "engine/SeededRandom.h"
 #include "engine/SqliteKeyValueStore.h"
 #include "engine/SystemDeviceClock.h"
@@ -33,8 +35,8 @@
 #include "frontend/NodeRenderer.h"
 #include "frontend/ScriptRunner.h"
 #include "frontend/SdlAudio.h"
-#include "frontend/StartSceneBuilder.h"
 #include "frontend/TextRenderer.h"
+#include "lobby/LobbySceneBuilder.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/HttpCloudTransport.h"
 #include "platform/InProcessCloudTransport.h"
@@ -43,17 +45,20 @@
 #include "save/CloudTransport.h"
 #include "save/GlobalsAccessor.h"
 #include "save/IpStackAPI.h"
-#include "save/KelNetwork.h"
 #include "save/KelTime.h"
-#include "save/LoginHandler.h"
 #include "save/PlayFabDataSync.h"
 #include "shell/AmbientMusicHandler.h"
 #include "shell/AudioNames.h"
-#include "shell/PlayfabMergeUI.h"
-#include "shell/SaveNoticePopup.h"
-#include "table/GameSceneBuilder.h"
 #include "shell/CurrencyFormatter.h"
 #include "shell/GameSpeed.h"
+#include "shell/PlayfabMergeUI.h"
+#include "shell/SaveNoticePopup.h"
+#include "shell/scenes/LoaderSceneBuilder.h"
+#include "shell/scenes/LoadingScreenService.h"
+#include "shell/scenes/SceneNames.h"
+#include "shell/scenes/StartsceneBuilder.h"
+#include "shell/scenes/StartupGate.h"
+#include "table/GameSceneBuilder.h"
 
 namespace paigow::frontend {
 
@@ -144,13 +149,6 @@ void ConfigureLocationLookup(engine::Context& context, const LaunchOptions& opti
 // Start-up gives up on a login long before.
 constexpr auto LongestLogin = std::chrono::minutes(1);
 
-// Start-up has logged in and brought the cloud save down, or given up
-// trying: the table may open on the balance the account ends with.
-bool LoginFinished(engine::Context& context) {
-    const save::LoginHandler* login = context.Shared<save::LoginHandler>().instance;
-    return login == nullptr || login->IsLoggedIn;
-}
-
 }  // namespace
 
 DesktopGame::DesktopGame(LaunchOptions launch, std::shared_ptr<engine::LogSink> logSink)
@@ -215,7 +213,8 @@ void DesktopGame::PrepareSave() {
     // The player's volumes from the last session.
     audio->SetCategoryVolume(shell::AudioNames::MusicCategory, globals.MusicVolume());
     audio->SetCategoryVolume(shell::AudioNames::SfxCategory, globals.SoundVolume());
-    backdrop = globals.IsFaceUpPaiGowPoker() ? "felt_blue" : "felt_green";
+    // The start scene and the lobby stand on the green felt.
+    backdrop = "felt_green";
 }
 
 bool DesktopGame::Start() {
@@ -256,6 +255,7 @@ bool DesktopGame::Start() {
     platform.random = random.get();
     platform.credentials = credentials.get();
     app = std::make_unique<engine::App>(platform);
+    app->GetContext().Service<engine::DeviceInfo>().refreshRate = display->RefreshRate();
     app->SetRenderHook([this](engine::App&) { Render(); });
     input = std::make_unique<DesktopInput>(*app, *display);
 
@@ -273,50 +273,92 @@ bool DesktopGame::Start() {
     int height = 0;
     display->OutputSize(width, height);
     art->PaintTableInBackground(ArtLibrary::ThemeOf(backdrop), width, height);
-    // The music lives for the whole run; until start-up has its own scene, it starts here.
+    paintedThemes.insert(ArtLibrary::ThemeOf(backdrop));
+    // The music lives for the whole run.
     app->Scenes()
         .PersistentScene()
         .CreateRoot("AmbientMusicHandler")
         .AddBehaviour<shell::AmbientMusicHandler>();
     BuildSaveDialogues(app->Scenes(), *store);
-    // The login waits for the internet, which this watch reports; there is
-    // no start scene to hold it yet.
-    app->Scenes().PersistentScene().CreateRoot("KelNetwork").AddBehaviour<save::KelNetwork>();
-    // Until the lobby grants them, start-up's first login does, once per
-    // account: a save it downloads tells whether the account had them.
-    auto& login = app->Scenes()
-                      .PersistentScene()
-                      .CreateRoot("LoginHandler")
-                      .AddBehaviour<save::LoginHandler>();
-    login.GrantStartingBalanceAfterLogin();
-    // After the first frame has started the internet watch, which the login
-    // asks before it calls out.
-    app->RunAfterFrameWork([&login] { login.DoLogin(); });
-    table::GameSceneBuilder::Register(app->Scenes());
-    StartSceneBuilder::Register(app->Scenes());
+    RegisterScenes();
+    // Start-up logs in and then waits here until the lobby's pictures are
+    // painted, so that it never opens half drawn.
+    app->GetContext().Service<shell::StartupGate>().Hold();
+    holdingStartup = true;
     if (display->IsOffscreen()) {
-        // A screenshot is of the table as it looks once painted, on any
-        // machine however slow: its frames start when the pictures are there
-        // and the login is done.
+        // A screenshot is of the screens as they look once painted, on any
+        // machine however slow: the frames start when the pictures are there.
         art->WaitUntilPainted();
+        art->CollectPainted();
+        ReleaseStartup();
+        app->Scenes().LoadScene(shell::SceneNames::Startscene);
         // The service answers in real time, so these frames keep pace with
-        // it: run flat out, a minute of frames would pass before a server's
-        // first answer.
+        // it until the lobby is open: run flat out, a minute of frames would
+        // pass before a server's first answer.
         const auto giveUp = std::chrono::steady_clock::now() + LongestLogin;
-        while (!LoginFinished(app->GetContext()) && std::chrono::steady_clock::now() < giveUp) {
+        while (app->Scenes().ActiveSceneName() != shell::SceneNames::Lobby &&
+               std::chrono::steady_clock::now() < giveUp) {
             app->Frame(FixedFrameSeconds);
             std::this_thread::sleep_for(std::chrono::duration<float>(FixedFrameSeconds));
         }
-        LoadTable();
     } else {
-        app->Scenes().LoadScene(StartSceneBuilder::SceneName);
+        app->Scenes().LoadScene(shell::SceneNames::Startscene);
     }
     return true;
 }
 
-void DesktopGame::LoadTable() {
-    tableLoaded = true;
-    app->Scenes().LoadScene(table::GameSceneBuilder::SceneName);
+void DesktopGame::RegisterScenes() {
+    engine::SceneManager& scenes = app->Scenes();
+    engine::Context& context = app->GetContext();
+    shell::LoadingScreenService::ProvideTo(context);
+    shell::StartsceneBuilder::Register(scenes);
+    lobby::LobbySceneBuilder::Register(scenes);
+    shell::LoaderSceneBuilder::Register(scenes);
+    table::GameSceneBuilder::Register(scenes);
+    sceneChanges = engine::ScopedSubscription(
+        scenes.OnActiveSceneChanged,
+        [this](const std::string&, const std::string& scene) { FollowActiveScene(scene); });
+}
+
+void DesktopGame::ReleaseStartup() {
+    if (!holdingStartup) return;
+    holdingStartup = false;
+    app->GetContext().Service<shell::StartupGate>().Release();
+}
+
+void DesktopGame::FollowActiveScene(const std::string& scene) {
+    std::string next;
+    if (scene == shell::SceneNames::Lobby || scene == shell::SceneNames::Startscene) {
+        next = "felt_green";
+    } else if (scene == shell::SceneNames::Game) {
+        next = app->GetContext().Service<save::GlobalsAccessor>().IsFaceUpPaiGowPoker()
+                   ? "felt_blue"
+                   : "felt_green";
+    } else {
+        // The loading screen covers whatever lies under it.
+        return;
+    }
+    backdrop = next;
+    int width = 0;
+    int height = 0;
+    display->OutputSize(width, height);
+    const int theme = ArtLibrary::ThemeOf(backdrop);
+    if (paintedThemes.insert(theme).second) {
+        art->PaintTableInBackground(theme, width, height);
+    } else {
+        art->Felt(backdrop, width, height);
+    }
+    // Offscreen nothing waits for the painters: a screenshot shows what is painted.
+    if (display->IsOffscreen()) {
+        art->WaitUntilPainted();
+        art->CollectPainted();
+    }
+}
+
+void DesktopGame::HonourScreenSettings() {
+    if (keptAwake || !app->GetContext().Service<engine::ScreenSettings>().keepAwake) return;
+    SDL_DisableScreenSaver();
+    keptAwake = true;
 }
 
 void DesktopGame::Render() {
@@ -332,7 +374,8 @@ bool DesktopGame::Frame(float seconds) {
         if (input->TakeExposed()) renderer->Invalidate();
     }
     audio->Collect();
-    if (art->CollectPainted() && !tableLoaded && LoginFinished(app->GetContext())) LoadTable();
+    if (art->CollectPainted()) ReleaseStartup();
+    HonourScreenSettings();
     if (script) script->BeforeFrame(*app, seconds, pendingShots);
     app->Frame(seconds);
     for (const std::filesystem::path& shot : pendingShots) {
@@ -360,7 +403,6 @@ int DesktopGame::Run() {
         if (!display->SavePng(*options.screenshot)) failed = true;
         return failed ? 1 : 0;
     }
-    const FramePacer pacer(display->RefreshRate());
     auto last = FramePacer::Clock::now();
     while (true) {
         const auto frameStart = FramePacer::Clock::now();
@@ -368,6 +410,9 @@ int DesktopGame::Run() {
         last = frameStart;
         seconds = std::clamp(seconds, 0.0f, LongestFrameSeconds);
         if (!Frame(seconds)) break;
+        // The rate the game asks for, once start-up has set it.
+        const int target = app->GetContext().Service<engine::ScreenSettings>().targetFrameRate;
+        const FramePacer pacer(target > 0 ? target : display->RefreshRate());
         pacer.WaitForNextFrame(frameStart, input->WindowState());
     }
     // One more frame hands the quit to the game's listeners.

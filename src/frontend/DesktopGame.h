@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "frontend/LaunchOptions.h"
 
 namespace paigow::engine {
@@ -31,8 +33,9 @@ class SdlAudio;
 class TextRenderer;
 
 // The desktop game: the player's save in the data folder, the engine's app
-// with the table scene, drawn by the renderer in a window (or offscreen for
-// screenshots), with sound, mouse, touch and keys, and an optional script.
+// with the start scene, the lobby, the loading screen and the table, drawn
+// by the renderer in a window (or offscreen for screenshots), with sound,
+// mouse, touch and keys, and an optional script.
 class DesktopGame {
 public:
     static constexpr double StartingBalance = 400000;
@@ -48,11 +51,12 @@ public:
     DesktopGame(const DesktopGame&) = delete;
     DesktopGame& operator=(const DesktopGame&) = delete;
 
-    // Opens the display, the save and the sound, starts painting the table's
-    // pictures and making its sounds, and shows the start scene (offscreen:
-    // waits for the pictures and loads the table). False (and logged) when
-    // there is no screen to show a window on (without --screenshot), the
-    // display cannot be made or the script not read.
+    // Opens the display, the save and the sound, starts painting the
+    // pictures and making the sounds, and shows the start scene, which opens
+    // the lobby once logged in and painted (offscreen: waits for the
+    // pictures, then steps in real time until the lobby is open). False (and
+    // logged) when there is no screen to show a window on (without
+    // --screenshot), the display cannot be made or the script not read.
     bool Start();
     // One frame that lasted seconds: input, script, the app's frame (update and
     // drawing), screenshots, presenting. False once the game should stop.
@@ -73,7 +77,13 @@ private:
     // Credits, debits and hands go to a JSON-lines file in the data folder.
     void StartAnalytics();
     void PrepareSave();
-    void LoadTable();
+    // Start-up, the lobby, the loading screen and the table.
+    void RegisterScenes();
+    // Lets start-up open the lobby (its pictures are painted).
+    void ReleaseStartup();
+    // The backdrop of the scene now active, painted if it was not.
+    void FollowActiveScene(const std::string& scene);
+    void HonourScreenSettings();
     void Render();
 
     LaunchOptions options;
@@ -95,7 +105,10 @@ private:
     std::vector<std::filesystem::path> pendingShots;
     std::string backdrop;
     int framesAfterScript = 0;
-    bool tableLoaded = false;
+    std::set<int> paintedThemes;
+    engine::ScopedSubscription sceneChanges;
+    bool holdingStartup = false;
+    bool keptAwake = false;
     bool drewLastFrame = false;
     bool failed = false;
     bool imageStarted = false;

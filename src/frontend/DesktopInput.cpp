@@ -17,7 +17,7 @@ bool DesktopInput::Pump() {
     return !quit;
 }
 
-void DesktopInput::Pointer(bool down, float windowX, float windowY) {
+void DesktopInput::Pointer(PointerChange change, float windowX, float windowY) {
     // Window coordinates and drawing pixels differ on high-density screens.
     int pixelsWide = 0;
     int pixelsHigh = 0;
@@ -34,10 +34,30 @@ void DesktopInput::Pointer(bool down, float windowX, float windowY) {
         }
     }
     const engine::Vector2 canvas = Letterbox(pixelsWide, pixelsHigh).ToCanvas({x, y});
-    if (down)
-        app.GetInput().QueuePointerDown(canvas);
-    else
-        app.GetInput().QueuePointerUp(canvas);
+    Queue(change, canvas);
+}
+
+void DesktopInput::Queue(PointerChange change, engine::Vector2 canvas) {
+    switch (change) {
+        case PointerChange::Down:
+            app.GetInput().QueuePointerDown(canvas);
+            break;
+        case PointerChange::Up:
+            app.GetInput().QueuePointerUp(canvas);
+            break;
+        case PointerChange::Move:
+            app.GetInput().QueuePointerMove(canvas);
+            break;
+    }
+}
+
+void DesktopInput::Finger(PointerChange change, float x, float y) {
+    int w = 0;
+    int h = 0;
+    display.OutputSize(w, h);
+    const engine::Vector2 canvas =
+        Letterbox(w, h).ToCanvas({x * static_cast<float>(w), y * static_cast<float>(h)});
+    Queue(change, canvas);
 }
 
 void DesktopInput::Window(const SDL_Event& event) {
@@ -93,33 +113,30 @@ void DesktopInput::Handle(const SDL_Event& event) {
             // Touches come on their own below.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 break;
-            Pointer(event.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(event.button.x),
-                    static_cast<float>(event.button.y));
+            Pointer(event.type == SDL_MOUSEBUTTONDOWN ? PointerChange::Down : PointerChange::Up,
+                    static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             break;
-        case SDL_FINGERDOWN: {
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            Pointer(PointerChange::Move, static_cast<float>(event.motion.x),
+                    static_cast<float>(event.motion.y));
+            break;
+        case SDL_FINGERDOWN:
             // One pointer: the first finger down leads until it lifts.
             if (fingerDown) break;
             fingerDown = true;
             finger = event.tfinger.fingerId;
-            int w = 0;
-            int h = 0;
-            display.OutputSize(w, h);
-            app.GetInput().QueuePointerDown(
-                Letterbox(w, h).ToCanvas({event.tfinger.x * static_cast<float>(w),
-                                          event.tfinger.y * static_cast<float>(h)}));
+            Finger(PointerChange::Down, event.tfinger.x, event.tfinger.y);
             break;
-        }
-        case SDL_FINGERUP: {
+        case SDL_FINGERMOTION:
+            if (!fingerDown || event.tfinger.fingerId != finger) break;
+            Finger(PointerChange::Move, event.tfinger.x, event.tfinger.y);
+            break;
+        case SDL_FINGERUP:
             if (!fingerDown || event.tfinger.fingerId != finger) break;
             fingerDown = false;
-            int w = 0;
-            int h = 0;
-            display.OutputSize(w, h);
-            app.GetInput().QueuePointerUp(
-                Letterbox(w, h).ToCanvas({event.tfinger.x * static_cast<float>(w),
-                                          event.tfinger.y * static_cast<float>(h)}));
+            Finger(PointerChange::Up, event.tfinger.x, event.tfinger.y);
             break;
-        }
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)

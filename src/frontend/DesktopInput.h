@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Vector2.h"
 #include "frontend/FramePacer.h"
 
 union SDL_Event;
@@ -17,7 +18,8 @@ class Display;
 
 // Turns the desktop's events into the engine's: the left mouse button and
 // the first finger on a touch screen become pointer down and up in canvas
-// units (the engine makes the click), Escape and the Android back key the
+// units (the engine makes the click), the mouse's and that finger's motion
+// pointer moves (hover and drag), Escape and the Android back key the
 // back key, window focus and minimising the app's focus and pause; F11
 // switches full screen. Closing the window quits. It also keeps where the
 // window is (in front, behind others, minimised), which paces the frames,
@@ -35,7 +37,11 @@ public:
     bool TakeExposed();
 
 private:
-    void Pointer(bool down, float windowX, float windowY);
+    enum class PointerChange { Down, Up, Move };
+    void Pointer(PointerChange change, float windowX, float windowY);
+    // A finger's place in parts of the window, as a pointer change.
+    void Finger(PointerChange change, float x, float y);
+    void Queue(PointerChange change, engine::Vector2 canvas);
     void Window(const SDL_Event& event);
 
     engine::App& app;

@@ -51,6 +51,10 @@ double GlobalsAccessor::Money() {
     return 0;
 }
 
+bool GlobalsAccessor::HasStoredMoney() const {
+    return Store().HasKey(Keys::MONEY);
+}
+
 void GlobalsAccessor::SetMoney(double value) {
     SetAmount(Keys::MONEY, value);
     if (auto* sync = context.Find<IPlayFabDataSync>()) sync->UploadPlayerPrefKeys();

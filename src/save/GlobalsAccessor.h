@@ -51,6 +51,9 @@ public:
     // and announced) and read as 0.
     double Money();
     void SetMoney(double value);
+    // A balance has been stored on this device (written here or downloaded),
+    // even one of 0.
+    bool HasStoredMoney() const;
     // An amount that is negative or not finite is refused with a logged
     // error: stored, it would make the next read reset the balance to 0.
     void AddMoneyWithEvent(double amount, ChipsEarnedType type);

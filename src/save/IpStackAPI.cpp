@@ -55,6 +55,11 @@ bool IpStackAPI::Configure(Settings wanted) {
     return true;
 }
 
+std::string IpStackAPI::CheckUrl() const {
+    if (!IsConfigured()) return {};
+    return settings.host + "/check?access_key=" + settings.accessKey + "&output=json";
+}
+
 void IpStackAPI::GetIpStackInfoAsync(std::function<void(const IpStackResponse&)> onDone) {
     auto* http = context.Find<engine::HttpClient>();
     if (!IsConfigured() || http == nullptr) {
@@ -63,7 +68,7 @@ void IpStackAPI::GetIpStackInfoAsync(std::function<void(const IpStackResponse&)>
         return;
     }
     engine::HttpClient::Request request;
-    request.url = settings.host + "/check?access_key=" + settings.accessKey + "&output=json";
+    request.url = CheckUrl();
     http->Send(std::move(request),
                [this, onDone = std::move(onDone)](engine::HttpClient::Response response) {
                    Finish(response.status, response.completed, response.body, onDone);

@@ -37,6 +37,9 @@ public:
     // the key becomes part of the request's URL.
     bool Configure(Settings settings);
     bool IsConfigured() const { return !settings.host.empty(); }
+    // The lookup's address, access key included; empty when not set up.
+    // Whoever sends it keeps it out of the log.
+    std::string CheckUrl() const;
 
     // onDone receives IpStackResponse::Error() when the lookup could not be
     // made (no settings, no HTTP client), got no answer, an HTTP error or an

@@ -359,18 +359,13 @@ void LoginHandler::ApplicationFocusChanged(bool hasFocus) {
 void LoginHandler::ReturnToLobby() {
     cloudLoaded.Reset();
     const std::string scene = ActiveSceneName();
-    if (scene == LobbySceneName || scene == GameSceneName) LoadLobbyNow();
-}
-
-void LoginHandler::GrantStartingBalanceAfterLogin() {
-    startingGrant = engine::ScopedSubscription(LoginComplete, [this] {
-        startingGrant.Reset();
-        auto& globals = context().Service<GlobalsAccessor>();
-        if (globals.HasReceivedStartingBalance()) return;
-        globals.AddMoneyWithEvent(context().Service<PlayFabDataSync>().StartingBalance,
-                                  ChipsEarnedType::Install);
-        globals.SetHasReceivedStartingBalance(true);
-    });
+    if (scene != LobbySceneName && scene != GameSceneName) return;
+    const auto& goToLobby = shared<LoginHandler>().GoToLobbyThroughLoadingScreen;
+    if (goToLobby) {
+        goToLobby();
+    } else {
+        LoadLobbyNow();
+    }
 }
 
 void LoginHandler::LoadLobbyNow() {

@@ -28,6 +28,9 @@ public:
         // The return to the foreground began / ended.
         engine::Event<> OnApplicationFocusStart;
         engine::Event<> OnApplicationFocusHandled;
+        // Goes to the lobby through the loading screen, where the game has
+        // one (the shell sets it); without it the lobby is loaded at once.
+        std::function<void()> GoToLobbyThroughLoadingScreen;
     };
 
     static constexpr float RetryDelay = 1.0f;
@@ -55,10 +58,6 @@ public:
     void DownloadPlayerPrefs(bool forceMerge);
     static void StaticDownloadPlayerPrefs(engine::Context& context);
     void ReturnToLobby();
-    // Grants a save that never had them the starting chips once the next
-    // LoginComplete comes: by then a save downloaded from the account has
-    // told whether this account had them already.
-    void GrantStartingBalanceAfterLogin();
 
     int CurrentRetries() const { return curRetries; }
     double FocusLostSinceSeconds() const { return focusLostSinceSeconds; }
@@ -121,7 +120,6 @@ private:
     engine::ScopedSubscription loggedIn;
     engine::ScopedSubscription mergeChoice;
     engine::ScopedSubscription cloudLoaded;
-    engine::ScopedSubscription startingGrant;
     // Lets late answers see that this handler is gone.
     std::shared_ptr<int> lifetime = std::make_shared<int>(0);
 };

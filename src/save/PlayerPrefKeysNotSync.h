@@ -13,6 +13,8 @@ public:
     static constexpr std::string_view FACEBOOK_LOGGED = "FACEBOOK_LOGGED";
     static constexpr std::string_view DEBUG_HIDE_ADS = "DEBUG_HIDE_ADS";
     static constexpr std::string_view APPLE_SIGN_ID_TOKEN = "APPLE_SIGN_ID_TOKEN";
+    // Set once the player has answered the tracking explanation on this device.
+    static constexpr std::string_view AppTrackingRequestedKey = "appTrackingRequestedKey";
 };
 
 }  // namespace paigow::save

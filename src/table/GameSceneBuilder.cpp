@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/rateus/RateUsPopup.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -117,7 +118,8 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     dealer.deckHolder = &deck;
     dealer.PlayerHand = &playerHand;
     dealer.DealerHand = &dealerHand;
-    table.AddChild("InstanceHandler").AddBehaviour<InstanceHandler>().dealer = &dealer;
+    auto& instances = table.AddChild("InstanceHandler").AddBehaviour<InstanceHandler>();
+    instances.dealer = &dealer;
 
     TableControlsBuilder::Build(canvas);
     ChipTableBuilder::Build(canvas);
@@ -127,6 +129,7 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     TablePresentationBuilder::Build(canvas);
     // Over the table and the pay tables' dialogs alike.
     engine::Node* popups = scene.Find(PayTablesBuilder::PopupCanvasName);
+    instances.rateUsPopup = &economy::RateUsPopup::Build(popups != nullptr ? *popups : canvas);
     settler.popup = &InterruptedRoundPopup::Build(popups != nullptr ? *popups : canvas);
 }
 

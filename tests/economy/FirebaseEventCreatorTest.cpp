@@ -9,6 +9,7 @@
 #include "economy/AnalyticsTestContext.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/IPrivacyHandler.h"
+#include "shell/privacy/PrivacyHandler.h"
 
 namespace paigow::economy {
 namespace {
@@ -108,13 +109,13 @@ private:
     UserConsentStates state;
 };
 
-TEST_F(FirebaseEventCreatorTest, OnlyARefusedConsentSwitchesCollectionOffAndEventsStillGoOut) {
+TEST_F(FirebaseEventCreatorTest, CollectionIsOnOnlyWithConsentAndEventsStillGoOut) {
     using State = shell::IPrivacyHandler::UserConsentStates;
     const struct {
         State stored;
         bool collection;
     } cases[] = {
-        {State::NotAsked, true},        {State::NotNeeded, true},
+        {State::NotAsked, false},       {State::NotNeeded, true},
         {State::ConsentGivenNo, false}, {State::ConsentGivenYes, true},
         {State::UnknownCountry, true},
     };
@@ -128,6 +129,28 @@ TEST_F(FirebaseEventCreatorTest, OnlyARefusedConsentSwitchesCollectionOffAndEven
         ASSERT_EQ(run.sink.Events().size(), 1u);
         EXPECT_EQ(run.sink.Events()[0].collectionEnabled, c.collection);
     }
+    // A run without a consent flow collects.
+    testing::AnalyticsTestContext bare;
+    bare.MakeReady();
+    EXPECT_EQ(bare.sink.CollectionSetting(), true);
+}
+
+TEST_F(FirebaseEventCreatorTest, CollectionFollowsAConsentGivenOrWithdrawnOnceReady) {
+    auto& consent = context.Shared<shell::PrivacyHandler>().OnConsentChanged;
+    // Told before the service is ready, it is left to the ready step.
+    consent.Raise(false);
+    EXPECT_FALSE(sink.CollectionSetting().has_value());
+    MakeReady();
+    EXPECT_EQ(sink.CollectionSetting(), true);
+    consent.Raise(false);
+    EXPECT_EQ(sink.CollectionSetting(), false);
+    Events().LogEvent(FirebaseEventCreator::BonusCollectedEvent);
+    consent.Raise(true);
+    EXPECT_EQ(sink.CollectionSetting(), true);
+    Events().LogEvent(FirebaseEventCreator::BonusCollectedEvent);
+    ASSERT_EQ(sink.Events().size(), 2u);
+    EXPECT_FALSE(sink.Events()[0].collectionEnabled);
+    EXPECT_TRUE(sink.Events()[1].collectionEnabled);
 }
 
 TEST_F(FirebaseEventCreatorTest, CreditsAndDebitsNameTheirReasonAndNoneReportsNothing) {

@@ -220,7 +220,8 @@ protected:
         options.screenshot = scratch / (name + "-unused.png");
         if (!round.empty()) {
             std::ofstream script(scratch / (round + ".script"));
-            script << "wait 0.5\ntap Chip_1000\nwait 0.3\ntap DealButton\n"
+            script << "tap RegularTableButton\nwaitfor DealButton 20\n"
+                      "wait 0.5\ntap Chip_1000\nwait 0.3\ntap DealButton\n"
                       "waitfor SplitButton 20\nwait 0.3\ntap HouseWayButton\ntap SplitButton\n"
                       "wait 1.2\nwaitfor DealButton 20\nscreenshot "
                    << (scratch / (round + "-paid.png")).string() << "\n";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/App.h"
+#include "engine/Behaviour.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -14,6 +15,15 @@
 
 namespace paigow::frontend {
 namespace {
+
+// Notes the drags its node hears.
+class DragNotes : public engine::Behaviour {
+public:
+    std::vector<engine::Vector2> deltas;
+
+protected:
+    void OnDrag(const engine::PointerEvent& e) override { deltas.push_back(e.delta); }
+};
 
 // The desktop's events reach the table as the engine's pointer, back key,
 // focus and pause. The window is 1300 x 600 pixels (2/3 of the canvas); the
@@ -48,6 +58,14 @@ protected:
         e.button.button = button;
         e.button.x = x;
         e.button.y = y;
+        return e;
+    }
+    static SDL_Event Motion(int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = which;
+        e.motion.x = x;
+        e.motion.y = y;
         return e;
     }
     static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -105,6 +123,44 @@ TEST_F(DesktopInputTest, MouseAndFirstFingerClickWhereThePlayerPoints) {
     Send(Finger(SDL_FINGERUP, 7, x, y));
     driver.Step();
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(DesktopInputTest, TheMouseAndTheLeadingFingerHoverAndDragWhereThePlayerPoints) {
+    auto& notes = driver.Get("Button").AddBehaviour<DragNotes>();
+    const engine::Input& pointer = driver.GetApp().GetInput();
+    Send(Motion(850, 200));
+    driver.Step();
+    EXPECT_EQ(pointer.HoveredNode(), driver.Find("Button"));
+    Send(Motion(700, 200));
+    driver.Step();
+    EXPECT_EQ(pointer.HoveredNode(), nullptr);
+    // The mouse copy of a touch moves nothing.
+    Send(Motion(850, 200, SDL_TOUCH_MOUSEID));
+    driver.Step();
+    EXPECT_EQ(pointer.HoveredNode(), nullptr);
+
+    // 20 pixels are 30 canvas units.
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 850, 200));
+    Send(Motion(870, 200));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 870, 200));
+    driver.Step();
+    ASSERT_EQ(notes.deltas.size(), 1u);
+    EXPECT_NEAR(notes.deltas[0].x, 30, 1e-3);
+    EXPECT_NEAR(notes.deltas[0].y, 0, 1e-3);
+
+    // A second finger's motion does not move the pointer the first one leads.
+    notes.deltas.clear();
+    const float x = 850.0f / 1300.0f;
+    const float y = 200.0f / 600.0f;
+    Send(Finger(SDL_FINGERDOWN, 7, x, y));
+    Send(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.9f));
+    Send(Finger(SDL_FINGERMOTION, 8, 0.2f, 0.9f));
+    Send(Finger(SDL_FINGERMOTION, 7, x, 220.0f / 600.0f));
+    Send(Finger(SDL_FINGERUP, 7, x, 220.0f / 600.0f));
+    driver.Step();
+    ASSERT_EQ(notes.deltas.size(), 1u);
+    EXPECT_NEAR(notes.deltas[0].x, 0, 1e-3);
+    EXPECT_NEAR(notes.deltas[0].y, -30, 1e-3);
 }
 
 TEST_F(DesktopInputTest, KeysFocusAndMinimising) {

@@ -86,7 +86,8 @@ TEST(InterruptedRoundKillTest, AGameKilledAfterTheDealSettlesTheRoundAtTheNextSt
     const auto data = scratch / "save";
     const auto dealt = scratch / "dealt.png";
     WriteFile(scratch / "deal.script",
-              "wait 1\ntap Chip_5000\ntap DealButton\nwaitfor HouseWayButton 20\nscreenshot " +
+              "tap RegularTableButton\nwaitfor DealButton 20\nwait 1\ntap Chip_5000\ntap "
+              "DealButton\nwaitfor HouseWayButton 20\nscreenshot " +
                   dealt.string() + "\nwait 3600\n");
     const pid_t game = Launch(program,
                               {"--data-dir", data.string(), "--seed", "7", "--speed", "superfast",
@@ -109,7 +110,9 @@ TEST(InterruptedRoundKillTest, AGameKilledAfterTheDealSettlesTheRoundAtTheNextSt
     EXPECT_DOUBLE_EQ(killed.money, 400000 - 5000);
     const double payout = table::InterruptedRoundSettler::Settle(*killed.round).result.total;
 
-    WriteFile(scratch / "after.script", "waitfor InterruptedRoundPopup 20\n");
+    // The round is settled at the table, where it was dealt.
+    WriteFile(scratch / "after.script",
+              "tap RegularTableButton\nwaitfor InterruptedRoundPopup 20\n");
     const ChildProcess::Result restart = ChildProcess::Run(
         program,
         {"--data-dir", data.string(), "--script", (scratch / "after.script").string(),

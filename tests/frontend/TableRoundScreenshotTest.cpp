@@ -35,7 +35,14 @@ class TableRoundScreenshotTest : public ::testing::TestWithParam<Shot> {
 protected:
     void PlayRound(const Shot& shot) {
         std::ofstream script(scratch / "round.script");
-        script << "wait 0.5\n"
+        // From the lobby to the table the shot is of.
+        const std::string table = shot.table == rules::PaiGowPlayMode::FaceUp
+                                      ? "FaceUpTableButton"
+                                      : "RegularTableButton";
+        script << "waitfor " << table << "\ntap " << table
+               << "\n"
+                  "waitfor DealButton 20\n"
+                  "wait 0.5\n"
                   "tap Chip_1000\n"
                   "wait 0.3\n"
                   "screenshot "

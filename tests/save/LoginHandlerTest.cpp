@@ -182,30 +182,6 @@ TEST_F(LoginFixture, DeletedAccountFailsWithAccountDeletedAndNeverLogsInAgain) {
     for (PlayFabErrorCode code : device->errors) EXPECT_NE(code, PlayFabErrorCode::Success);
 }
 
-TEST_F(LoginFixture, StartingChipsAreGrantedOncePerAccountAfterTheLogin) {
-    LoginTestDevice first(service);
-    first.Start();
-    first.Handler().GrantStartingBalanceAfterLogin();
-    auto& globals = first.Context().Service<GlobalsAccessor>();
-    EXPECT_EQ(globals.Money(), 0);
-    ASSERT_TRUE(first.Await([&] { return first.loginCompletes > 0; }));
-    EXPECT_EQ(globals.Money(), PlayFabDataSync::DefaultStartingBalance);
-    EXPECT_TRUE(globals.HasReceivedStartingBalance());
-    globals.RemoveMoneyWithEvent(1000, ChipsSpentType::None);
-    auto& sync = first.Context().Service<PlayFabDataSync>();
-    ASSERT_TRUE(first.Await([&] { return !sync.IsUploading(); }));
-
-    // The same account on a fresh install: its save comes down, no grant.
-    LoginTestDevice reinstalled(service);
-    reinstalled.driver.Credentials().Set(
-        PlayFabLogin::DeviceIdKey, *first.driver.Credentials().Get(PlayFabLogin::DeviceIdKey));
-    reinstalled.Start();
-    reinstalled.Handler().GrantStartingBalanceAfterLogin();
-    ASSERT_TRUE(reinstalled.Await([&] { return reinstalled.loginCompletes > 0; }));
-    EXPECT_EQ(reinstalled.Context().Service<GlobalsAccessor>().Money(),
-              PlayFabDataSync::DefaultStartingBalance - 1000);
-}
-
 TEST_F(LoginFixture, LeavingTheTableWaitsForTheDealtRoundToBeCredited) {
     auto device = StartedDevice();
     device->driver.LoadScene("Game");

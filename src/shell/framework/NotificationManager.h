@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/framework/HandlerMap.h"
 #include "shell/framework/INotificationHandler.h"
 
 namespace paigow::engine {
@@ -25,6 +26,11 @@ public:
     // Replaces the platform's handler (a desktop notification service, a
     // test's recorder).
     void SetHandler(std::unique_ptr<INotificationHandler> handler);
+    // Gives a platform its handler factory, before Init: the Android handler
+    // is made above this layer.
+    void SetHandlerCreator(std::string platform, HandlerCreator<INotificationHandler> creator);
+    // The platform's handler, chosen at first need.
+    INotificationHandler& Handler();
 
     void ScheduleNotification(const std::string& title, const std::string& text, int notificationID,
                               long long delayInSeconds);
@@ -33,9 +39,8 @@ public:
     void RevokePermission();
 
 private:
-    INotificationHandler& Handler();
-
     engine::Context& context;
+    HandlerMap<INotificationHandler> handler;
     std::unique_ptr<INotificationHandler> notificationHandler;
 };
 

@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/App.h"
 #include "engine/Audio.h"
+#include "engine/Input.h"
 #include "engine/Node.h"
 #include "shell/AudioNames.h"
+#include "shell/GameSpeed.h"
 #include "shell/LerpHelper.h"
 #include "table/chips/BetHolder.h"
 #include "table/chips/ChipSelectionLogic.h"
 #include "table/controls/DealButton.h"
-#include "shell/GameSpeed.h"
 
 namespace paigow::table {
 
@@ -82,6 +84,14 @@ void ChipNavigation::Start() {
 
 void ChipNavigation::OnDisable() {
     enabledSubscriptions.Clear();
+    // A drag cut off here would leave the row out of line with its slides.
+    if (engine::Node* row = availableChipSet.Get(); row != nullptr && dragging) {
+        const engine::Vector3 at = row->LocalPosition();
+        row->SetLocalPosition({0, at.y, at.z});
+    }
+    dragging = false;
+    dragPress = engine::NodeRef();
+    dragDistance = 0;
 }
 
 void ChipNavigation::OnDestroy() {
@@ -90,7 +100,41 @@ void ChipNavigation::OnDestroy() {
 }
 
 void ChipNavigation::LateUpdate() {
+    EndDragOnRelease();
     PlaceStacks();
+}
+
+void ChipNavigation::OnDrag(const engine::PointerEvent& event) {
+    engine::Node* row = availableChipSet.Get();
+    if (row == nullptr || event.target == nullptr || !event.target->IsDescendantOf(*row)) return;
+    const engine::Vector3 at = row->LocalPosition();
+    if (dragging) {
+        row->SetLocalPosition({at.x + event.delta.x, at.y, at.z});
+        return;
+    }
+    // Only the open picker between rounds slides.
+    if (!shared<ChipNavigation>().isExtended || isBlocked) return;
+    if (!dragPress.Is(event.target)) {
+        dragPress = event.target->Ref();
+        dragDistance = 0;
+    }
+    dragDistance += event.delta.x;
+    if (std::fabs(dragDistance) < DragThreshold) return;
+    // From here on the finger moves the row, and lifting it taps no chip.
+    dragging = true;
+    app().GetInput().CancelClick();
+    StopSequence(pageSequence);
+    isMoving = false;
+    row->SetLocalPosition({at.x + dragDistance, at.y, at.z});
+}
+
+void ChipNavigation::EndDragOnRelease() {
+    if (app().GetInput().IsPointerHeld()) return;
+    dragPress = engine::NodeRef();
+    dragDistance = 0;
+    if (!dragging) return;
+    dragging = false;
+    CheckSlideUpdate();
 }
 
 void ChipNavigation::ShowChips(bool tutorial) {

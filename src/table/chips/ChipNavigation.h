@@ -26,6 +26,9 @@ public:
     static constexpr float ArrowRefreshDuration = 0.1f;
     // Paging is not scaled by the game speed.
     static constexpr float PageMoveDuration = 0.5f;
+    // How far a finger on a chip must slide before it drags the row instead
+    // of tapping the chip, in canvas units.
+    static constexpr float DragThreshold = 10;
 
     // One layout of the picker; Lerp goes from folded to unfolded.
     struct Layout {
@@ -91,6 +94,8 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
     void LateUpdate() override;
+    // A finger sliding from a chip of the row drags the row along.
+    void OnDrag(const engine::PointerEvent& event) override;
 
 private:
     engine::Sequence Unfold(bool withReturnLayer);
@@ -99,6 +104,8 @@ private:
     engine::Sequence RefreshArrowColors();
     engine::Sequence MovePage(shell::LerpEasing easing);
 
+    // The drag ends when its finger lifts: the row turns to a slide.
+    void EndDragOnRelease();
     void ApplyLayout(float t);
     // Lays the stacks out along the row and shows only those inside the
     // scroll view.
@@ -121,6 +128,11 @@ private:
     engine::SubscriptionSet enabledSubscriptions;
     engine::ScopedSubscription betHolderPresses;
     bool listeningToSpots = false;
+    // The press whose slide is being measured, how far it has slid, and
+    // whether it has become a drag of the row.
+    engine::NodeRef dragPress;
+    float dragDistance = 0;
+    bool dragging = false;
 };
 
 }  // namespace paigow::table

@@ -11,7 +11,9 @@
 #include "engine/Node.h"
 #include "save/GlobalsAccessor.h"
 #include "shell/AudioNames.h"
+#include "shell/GameSpeed.h"
 #include "shell/HapticFeedbackController.h"
+#include "shell/IPrivacyHandler.h"
 #include "shell/LerpHelper.h"
 #include "table/chips/ChipChange.h"
 #include "table/chips/ChipGameModule.h"
@@ -19,7 +21,6 @@
 #include "table/chips/ChipStackHolder.h"
 #include "table/chips/X2Button.h"
 #include "table/controls/DealButton.h"
-#include "shell/GameSpeed.h"
 #include "table/controls/ParentObjectSetup.h"
 #include "table/presentation/DealerAnimation.h"
 #include "table/round/BetHandler.h"
@@ -430,6 +431,17 @@ engine::Sequence ChipSelectionLogic::PayoutSequence(rules::WinLoseData data) {
     state.OnPayoutHandled.Raise();
     state.OnCheckForSpecialDeal.Raise();
     state.OnTriggerRebetControl.Raise();
+    AskForPrivacyConsent();
+}
+
+void ChipSelectionLogic::AskForPrivacyConsent() {
+    auto* privacy = context().Find<shell::IPrivacyHandler>();
+    if (privacy == nullptr) return;
+    const auto& globals = context().Service<save::GlobalsAccessor>();
+    if (globals.PlayedHands() < ConsentPromptPlayedHands || !globals.UserWithinEU()) return;
+    if (privacy->GetSavedUserConsentState() != shell::IPrivacyHandler::UserConsentStates::NotAsked)
+        return;
+    privacy->ShowGDPRPopup(false, false);
 }
 
 engine::Sequence ChipSelectionLogic::LostSequence(BetHolder::Type type) {

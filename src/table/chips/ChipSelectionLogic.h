@@ -65,6 +65,9 @@ public:
     static constexpr std::size_t maxChipsPerLayout = 200;
     // How close a chip must be to its target to count as arrived.
     static constexpr float arrivalDistance = 0.1f;
+    // From this many hands on, a player in the EU who was never asked is
+    // asked for privacy consent after a payout.
+    static constexpr int ConsentPromptPlayedHands = 250;
 
     // The durations at normal game speed.
     static constexpr float baseFadeDuration = 0.2f;
@@ -175,6 +178,7 @@ private:
     std::vector<double> ChipsFor(double amount) const;
     void PayoutReaction(const rules::WinLoseData& data);
     void ShowNotEnoughCredits();
+    void AskForPrivacyConsent();
     void MarkStacked(BetHolder::Type type);
     bool AllStacked() const;
     double LocalBets() const;

@@ -2,6 +2,10 @@
 
 #include "engine/Behaviour.h"
 
+namespace paigow::economy {
+class RateUsPopup;
+}
+
 namespace paigow::table {
 
 class Dealer;
@@ -12,6 +16,7 @@ class InstanceHandler : public engine::Behaviour {
 public:
     // Set by the layout.
     Dealer* dealer = nullptr;
+    economy::RateUsPopup* rateUsPopup = nullptr;
 
 protected:
     void Awake() override;

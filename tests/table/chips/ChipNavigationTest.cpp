@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "shell/GameSpeed.h"
 #include "table/TableScreen.h"
 #include "table/controls/ControlsTable.h"
 #include "table/controls/DealButton.h"
-#include "shell/GameSpeed.h"
 #include "table/round/BetHandler.h"
 
 namespace paigow::table {
@@ -87,7 +87,8 @@ TEST(ChipNavigationTest, UnfoldsWhenTheTableOpensAndFoldsBackFromTheBareTable) {
 
 TEST(ChipNavigationTest, ArrowsPageThroughTheSlidesAtAFixedPace) {
     // Paging ignores the game speed; the fastest and slowest settings agree.
-    for (const auto speed : {shell::GameSpeed::SpeedType::SuperFast, shell::GameSpeed::SpeedType::Normal}) {
+    for (const auto speed :
+         {shell::GameSpeed::SpeedType::SuperFast, shell::GameSpeed::SpeedType::Normal}) {
         SCOPED_TRACE(static_cast<int>(speed));
         ControlsTable fresh;
         shell::GameSpeed(fresh.Context()).SetCurrentSpeedType(speed);
@@ -245,6 +246,33 @@ TEST(ChipNavigationTest, AtTheTableTheArrowsBringTheBigChipsWithinReach) {
     EXPECT_TRUE(table.driver.IsVisible("DealButton"));
     EXPECT_TRUE(table.Context().Shared<ChipNavigation>().isExtended);
     EXPECT_EQ(table.Count("DealButton.OnPressed"), 0);
+}
+
+TEST(ChipNavigationTest, AFingerSlidingAlongTheRowPagesItInsteadOfBetting) {
+    test::TableScreen table({.balance = 50000000});
+    table.Open();
+    auto& picker = table.Context().Shared<ChipNavigation>();
+    // Pulled left from the first chip: the next slide, and no chip is bet.
+    table.driver.Drag("Chip_100", {-200, 0});
+    table.driver.StepSeconds(0.6f);
+    EXPECT_EQ(picker.index, 1);
+    EXPECT_EQ(table.driver.Get("AvailableChipSet").LocalPosition().x, 0);
+    EXPECT_EQ(table.driver.Get(Viewport).LocalPosition().x, -660);
+    EXPECT_TRUE(table.driver.IsVisible("Chip_100000"));
+    EXPECT_FALSE(table.driver.IsVisible("Chip_100"));
+    EXPECT_EQ(BetHandler(table.Context()).PlayBet(), 0);
+
+    // A finger that wobbles less than a drag taps the chip as it would.
+    table.driver.Drag("Chip_100000", {6, 0}, 2);
+    EXPECT_EQ(BetHandler(table.Context()).PlayBet(), 100000);
+    EXPECT_EQ(picker.index, 1);
+
+    // Pulled right: back to the first slide.
+    table.driver.Drag("Chip_500000", {150, 0});
+    table.driver.StepSeconds(0.6f);
+    EXPECT_EQ(picker.index, 0);
+    EXPECT_EQ(table.driver.Get(Viewport).LocalPosition().x, 0);
+    EXPECT_EQ(BetHandler(table.Context()).PlayBet(), 100000);
 }
 
 }  // namespace

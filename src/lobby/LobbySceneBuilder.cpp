@@ -1,0 +1,104 @@
+#include "lobby/LobbySceneBuilder.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/Color.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "lobby/LobbyBalance.h"
+#include "shell/scenes/ChangeSceneButton.h"
+#include "shell/scenes/LobbyScene.h"
+#include "shell/scenes/SceneNames.h"
+
+namespace paigow::lobby {
+
+namespace {
+
+constexpr engine::Color kGold{0.95f, 0.80f, 0.40f, 1};
+constexpr engine::Color kPale{0.86f, 0.92f, 0.88f, 1};
+
+constexpr float CardWidth = 600;
+constexpr float CardHeight = 540;
+
+engine::Node& Add(engine::Node& parent, std::string name, float x, float y, float width,
+                  float height) {
+    engine::Node& node = parent.AddChild(std::move(name));
+    node.SetLocalPosition({x, y, 0});
+    node.SetSize(width, height);
+    return node;
+}
+
+struct TableCard {
+    std::string_view name;
+    float x;
+    const char* logo;
+    const char* label;
+    const char* line;
+    shell::ChangeSceneButton::SceneType scene;
+};
+
+// One table to choose: the whole card is the button; what lies on it only shows.
+void BuildTableCard(engine::Node& canvas, const TableCard& table) {
+    engine::Node& card = Add(canvas, std::string(table.name), table.x, -40, CardWidth, CardHeight);
+    card.SetImage("frame");
+    card.SetInteractable(true);
+    Add(card, std::string(table.name) + "Logo", 0, 140, 520, 150).SetImage(table.logo);
+    engine::Node& label = Add(card, std::string(table.name) + "Label", 0, -10, 520, 70);
+    label.SetText(std::string("<b>") + table.label + "</b>");
+    label.SetColor(kGold);
+    engine::Node& line = Add(card, std::string(table.name) + "Line", 0, -85, 520, 80);
+    line.SetText(table.line);
+    line.SetColor(kPale);
+    engine::Node& play = Add(card, std::string(table.name) + "Play", 0, -195, 300, 86);
+    play.SetImage("button_deal");
+    Add(play, std::string(table.name) + "PlayLabel", 0, 0, 280, 60).SetText("<b>PLAY</b>");
+    card.AddBehaviour<shell::ChangeSceneButton>().scene = table.scene;
+}
+
+}  // namespace
+
+void LobbySceneBuilder::Register(engine::SceneManager& scenes, Extras extras) {
+    scenes.RegisterScene(
+        std::string(shell::SceneNames::Lobby),
+        [extras = std::move(extras)](engine::Scene& scene) { Build(scene, extras); });
+}
+
+void LobbySceneBuilder::Build(engine::Scene& scene, const Extras& extras) {
+    engine::Node& canvas = scene.CreateRoot("LobbyCanvas");
+    canvas.SetSize(1950, 900);
+
+    engine::Node& title = Add(canvas, "LobbyTitle", 0, 360, 1000, 110);
+    title.SetText("<b>PAI GOW POKER</b>");
+    title.SetColor(kGold);
+    engine::Node& choose = Add(canvas, "LobbyChooseTable", 0, 280, 900, 50);
+    choose.SetText("Choose your table");
+    choose.SetColor(kPale);
+
+    engine::Node& balanceBox = Add(canvas, "LobbyBalanceBox", 700, 370, 460, 90);
+    balanceBox.SetImage("frame");
+    Add(balanceBox, std::string(BalanceText), 0, 0, 420, 60).AddBehaviour<LobbyBalance>();
+
+    engine::Node& options = Add(canvas, std::string(OptionsButton), -760, 370, 300, 90);
+    options.SetImage("button");
+    options.SetInteractable(true);
+    Add(options, std::string(OptionsButton) + "Label", 0, 0, 260, 60).SetText("<b>OPTIONS</b>");
+    if (extras.onOptionsPressed) options.OnClick().Subscribe(extras.onOptionsPressed);
+
+    using Scene = shell::ChangeSceneButton::SceneType;
+    BuildTableCard(canvas, {RegularTableButton, -340, "logo_0", "CLASSIC",
+                            "Fortune Bonus side bet,\nthe banker chip moves", Scene::GameClassic});
+    BuildTableCard(canvas,
+                   {FaceUpTableButton, 340, "logo_1", "FACE UP",
+                    "The dealer's cards face up,\nAce-High Bonus side bet", Scene::GameFaceUp});
+
+    canvas.AddBehaviour<shell::LobbyScene>();
+
+    engine::Node& popups = scene.CreateRoot(std::string(PopupCanvas));
+    popups.SetSize(1950, 900);
+    popups.SetSortOrder(PopupSortOrder);
+    if (extras.buildPopups) extras.buildPopups(popups);
+}
+
+}  // namespace paigow::lobby
