@@ -5,7 +5,7 @@
 
 #include <charconv>
 #include <fstream>
-#include <iterator>
+#include <string>
 
 #include "frontend/Display.h"
 
@@ -64,8 +64,10 @@ engine::DeviceInfo DesktopDeviceInfo::Read(const Display& display) {
 }
 
 std::string DesktopDeviceInfo::ModelFrom(const std::filesystem::path& productNameFile) {
+    // The name is the file's one line.
     std::ifstream in(productNameFile);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    std::getline(in, text);
     const std::string_view model = Trimmed(text);
     return std::string(model.empty() ? UnknownModel : model);
 }

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "economy/AnalyticsSink.h"
-#include "economy/FirebaseInitializer.h"
+#include "economy/OrvaneConfiguration.h"
 #include "engine/App.h"
 #include "engine/DeviceInfo.h"
 #include "engine/FileCredentialStore.h"
@@ -26,8 +26,10 @@
 #include "engine/SqliteKeyValueStore.h"
 #include "engine/SystemDeviceClock.h"
 #include "engine/SystemRandom.h"
+#include "engine/UrlOpener.h"
 #include "frontend/ArtLibrary.h"
 #include "frontend/DataDirectory.h"
+#include "frontend/DesktopDeviceInfo.h"
 #include "frontend/DesktopInput.h"
 #include "frontend/Display.h"
 #include "frontend/FontSet.h"
@@ -42,6 +44,7 @@
 #include "platform/InProcessCloudTransport.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 #include "platform/NetworkManagerMonitor.h"
+#include "platform/XdgUrlOpener.h"
 #include "save/CloudTransport.h"
 #include "save/GlobalsAccessor.h"
 #include "save/IpStackAPI.h"
@@ -53,6 +56,7 @@
 #include "shell/GameSpeed.h"
 #include "shell/PlayfabMergeUI.h"
 #include "shell/SaveNoticePopup.h"
+#include "shell/privacy/PrivacyHandler.h"
 #include "shell/scenes/LoaderSceneBuilder.h"
 #include "shell/scenes/LoadingScreenService.h"
 #include "shell/scenes/SceneNames.h"
@@ -202,7 +206,23 @@ void DesktopGame::StartAnalytics() {
     context.Provide<economy::AnalyticsSink>(std::make_unique<platform::JsonLinesAnalyticsSink>(
         dataFolder / platform::JsonLinesAnalyticsSink::DefaultFileName, *log, *deviceClock,
         [running](std::function<void()> work) { running->Post(std::move(work)); }));
-    economy::FirebaseInitializer::StartService(context);
+}
+
+void DesktopGame::StartServices() {
+    // After the first frame, once the internet watch has looked: the
+    // framework remembers whether the game started offline.
+    app->RunAfterFrameWork([this] {
+        economy::OrvaneConfiguration::Settings orvane;
+        orvane.IAP = true;
+        orvane.Ads = true;
+        orvane.Sharing = true;
+        orvane.Notifications = true;
+        orvane.Analytics = true;
+        app->Scenes()
+            .PersistentScene()
+            .CreateRoot("Orvane")
+            .AddBehaviour<economy::OrvaneConfiguration>(std::move(orvane));
+    });
 }
 
 void DesktopGame::PrepareSave() {
@@ -255,13 +275,18 @@ bool DesktopGame::Start() {
     platform.random = random.get();
     platform.credentials = credentials.get();
     app = std::make_unique<engine::App>(platform);
-    app->GetContext().Service<engine::DeviceInfo>().refreshRate = display->RefreshRate();
+    engine::DeviceInfo& device = app->GetContext().Service<engine::DeviceInfo>();
+    device = DesktopDeviceInfo::Read(*display);
+    // A screen that does not say how fast it is gets the pacer's guess.
+    if (device.refreshRate <= 0) device.refreshRate = display->RefreshRate();
+    app->GetContext().Provide<engine::UrlOpener>(std::make_unique<platform::XdgUrlOpener>(*log));
     app->SetRenderHook([this](engine::App&) { Render(); });
     input = std::make_unique<DesktopInput>(*app, *display);
 
     StartAnalytics();
     ProvideCloudTransport(app->GetContext(), options, dataFolder, *log);
     ConfigureLocationLookup(app->GetContext(), options, *log);
+    shell::PrivacyHandler::Install(app->Scenes());
     // Before the first login, whose success fetches the first server time.
     app->GetContext().Service<save::KelTime>().OnGameStarted();
     // Every balance write uploads the save from here on.
@@ -281,6 +306,7 @@ bool DesktopGame::Start() {
         .AddBehaviour<shell::AmbientMusicHandler>();
     BuildSaveDialogues(app->Scenes(), *store);
     RegisterScenes();
+    StartServices();
     // Start-up logs in and then waits here until the lobby's pictures are
     // painted, so that it never opens half drawn.
     app->GetContext().Service<shell::StartupGate>().Hold();

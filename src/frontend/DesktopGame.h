@@ -76,6 +76,8 @@ private:
     bool LoadScript();
     // Credits, debits and hands go to a JSON-lines file in the data folder.
     void StartAnalytics();
+    // The service framework: analytics, and the managers of the platform's services.
+    void StartServices();
     void PrepareSave();
     // Start-up, the lobby, the loading screen and the table.
     void RegisterScenes();

@@ -145,6 +145,9 @@ SDL_Surface* PictureMaker::Paint(std::string_view name, bool& nineSlice) const {
     if (key == "star" || key == "star_lit") return shellArt.Star(key == "star_lit");
     if (key == "toggle_on" || key == "toggle_off") return shellArt.Toggle(key == "toggle_on");
     if (key == "icon_gear") return shellArt.Gear();
+    if (key == "speed_normal") return shellArt.SpeedBadge(1);
+    if (key == "speed_fast") return shellArt.SpeedBadge(2);
+    if (key == "speed_superfast") return shellArt.SpeedBadge(3);
     if (key == "lobby_table_0" || key == "lobby_table_1")
         return shellArt.TableTile(key == "lobby_table_1" ? 1 : 0);
     nineSlice = true;

@@ -25,8 +25,8 @@ class FontSet;
 // dealer_mouth_<neutral|smile|bigsmile>, dealer[_smile|_bigsmile], dealer_bubble,
 // bubble, bucket, arrow_left, arrow_right, tutorial_arrow, bigwin_fader,
 // bigwin_header, bigwin_fireworks, star, star_lit, toggle_on, toggle_off,
-// icon_gear, lobby_table_<theme>. Several names may share one picture
-// (every deal button, every spot); Key gives the name they share.
+// icon_gear, speed_<normal|fast|superfast>, lobby_table_<theme>. Several names may share one
+// picture (every deal button, every spot); Key gives the name they share.
 class PictureMaker {
 public:
     explicit PictureMaker(FontSet& fonts);

@@ -63,6 +63,21 @@ SDL_Surface* ShellArt::Toggle(bool on) const {
     return p.Release();
 }
 
+SDL_Surface* ShellArt::SpeedBadge(int arrows) const {
+    Painter p(168, 112);
+    p.Fill(Shape::RoundedRect(2, 6, 164, 104, 26), {0, 0, 0, 0.3f});
+    p.Fill(Shape::RoundedRect(2, 2, 164, 104, 26), [](float, float y) {
+        return Painter::Mix(kWhite, {0.84f, 0.87f, 0.92f, 1}, y / 112.0f);
+    });
+    constexpr float ArrowWidth = 38;
+    const float left = 84 - static_cast<float>(arrows) * ArrowWidth / 2;
+    for (int i = 0; i < arrows; ++i) {
+        const float x = left + static_cast<float>(i) * ArrowWidth;
+        p.Fill(Shape::Polygon({x, 30, x + ArrowWidth, 56, x, 82}), {0.12f, 0.18f, 0.36f, 1});
+    }
+    return p.Release();
+}
+
 SDL_Surface* ShellArt::Gear() const {
     Painter p(128, 128);
     Shape gear = Shape::Circle(64, 64, 40);

@@ -19,6 +19,8 @@ public:
     SDL_Surface* Star(bool lit) const;
     // A sliding switch, its knob right and green when on.
     SDL_Surface* Toggle(bool on) const;
+    // The game speed's badge: one, two or three arrows.
+    SDL_Surface* SpeedBadge(int arrows) const;
     // The cog of the options button.
     SDL_Surface* Gear() const;
     // A table seen from above, its felt in the colours of the theme, with a

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "lobby/LobbyBalance.h"
+#include "shell/options/OptionsPopup.h"
 #include "shell/scenes/ChangeSceneButton.h"
 #include "shell/scenes/LobbyScene.h"
 #include "shell/scenes/SceneNames.h"
@@ -33,7 +34,7 @@ engine::Node& Add(engine::Node& parent, std::string name, float x, float y, floa
 struct TableCard {
     std::string_view name;
     float x;
-    const char* logo;
+    const char* picture;
     const char* label;
     const char* line;
     shell::ChangeSceneButton::SceneType scene;
@@ -44,7 +45,7 @@ void BuildTableCard(engine::Node& canvas, const TableCard& table) {
     engine::Node& card = Add(canvas, std::string(table.name), table.x, -40, CardWidth, CardHeight);
     card.SetImage("frame");
     card.SetInteractable(true);
-    Add(card, std::string(table.name) + "Logo", 0, 140, 520, 150).SetImage(table.logo);
+    Add(card, std::string(table.name) + "Picture", 0, 122, 336, 210).SetImage(table.picture);
     engine::Node& label = Add(card, std::string(table.name) + "Label", 0, -10, 520, 70);
     label.SetText(std::string("<b>") + table.label + "</b>");
     label.SetColor(kGold);
@@ -59,13 +60,11 @@ void BuildTableCard(engine::Node& canvas, const TableCard& table) {
 
 }  // namespace
 
-void LobbySceneBuilder::Register(engine::SceneManager& scenes, Extras extras) {
-    scenes.RegisterScene(
-        std::string(shell::SceneNames::Lobby),
-        [extras = std::move(extras)](engine::Scene& scene) { Build(scene, extras); });
+void LobbySceneBuilder::Register(engine::SceneManager& scenes) {
+    scenes.RegisterScene(std::string(shell::SceneNames::Lobby), Build);
 }
 
-void LobbySceneBuilder::Build(engine::Scene& scene, const Extras& extras) {
+void LobbySceneBuilder::Build(engine::Scene& scene) {
     engine::Node& canvas = scene.CreateRoot("LobbyCanvas");
     canvas.SetSize(1950, 900);
 
@@ -83,14 +82,14 @@ void LobbySceneBuilder::Build(engine::Scene& scene, const Extras& extras) {
     engine::Node& options = Add(canvas, std::string(OptionsButton), -760, 370, 300, 90);
     options.SetImage("button");
     options.SetInteractable(true);
-    Add(options, std::string(OptionsButton) + "Label", 0, 0, 260, 60).SetText("<b>OPTIONS</b>");
-    if (extras.onOptionsPressed) options.OnClick().Subscribe(extras.onOptionsPressed);
+    Add(options, std::string(OptionsButton) + "Icon", -100, 0, 60, 60).SetImage("icon_gear");
+    Add(options, std::string(OptionsButton) + "Label", 30, 0, 200, 60).SetText("<b>OPTIONS</b>");
 
     using Scene = shell::ChangeSceneButton::SceneType;
-    BuildTableCard(canvas, {RegularTableButton, -340, "logo_0", "CLASSIC",
+    BuildTableCard(canvas, {RegularTableButton, -340, "lobby_table_0", "CLASSIC",
                             "Fortune Bonus side bet,\nthe banker chip moves", Scene::GameClassic});
     BuildTableCard(canvas,
-                   {FaceUpTableButton, 340, "logo_1", "FACE UP",
+                   {FaceUpTableButton, 340, "lobby_table_1", "FACE UP",
                     "The dealer's cards face up,\nAce-High Bonus side bet", Scene::GameFaceUp});
 
     canvas.AddBehaviour<shell::LobbyScene>();
@@ -98,7 +97,8 @@ void LobbySceneBuilder::Build(engine::Scene& scene, const Extras& extras) {
     engine::Node& popups = scene.CreateRoot(std::string(PopupCanvas));
     popups.SetSize(1950, 900);
     popups.SetSortOrder(PopupSortOrder);
-    if (extras.buildPopups) extras.buildPopups(popups);
+    shell::OptionsPopup& optionsPopup = shell::OptionsPopup::Build(popups);
+    options.OnClick().Subscribe([&optionsPopup] { optionsPopup.Show(); });
 }
 
 }  // namespace paigow::lobby

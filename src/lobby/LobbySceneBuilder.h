@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 namespace paigow::engine {
@@ -12,7 +11,7 @@ class SceneManager;
 namespace paigow::lobby {
 
 // "Lobby": the game's name, the balance, the two tables to choose from and
-// the options button, with a popup canvas for the lobby's dialogs.
+// the options button, with the lobby's dialogs on a popup canvas over it.
 class LobbySceneBuilder {
 public:
     static constexpr std::string_view RegularTableButton = "RegularTableButton";
@@ -23,16 +22,8 @@ public:
     static constexpr std::string_view PopupCanvas = "LobbyPopups";
     static constexpr int PopupSortOrder = 100;
 
-    // What the game adds to the lobby from outside: its dialogs, built on
-    // the popup canvas when the lobby is built, and what the options button
-    // does. Either may be empty.
-    struct Extras {
-        std::function<void(engine::Node& popupCanvas)> buildPopups;
-        std::function<void()> onOptionsPressed;
-    };
-
-    static void Register(engine::SceneManager& scenes, Extras extras = {});
-    static void Build(engine::Scene& scene, const Extras& extras);
+    static void Register(engine::SceneManager& scenes);
+    static void Build(engine::Scene& scene);
 };
 
 }  // namespace paigow::lobby

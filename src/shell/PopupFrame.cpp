@@ -57,4 +57,11 @@ engine::Node& PopupFrame::AddButton(engine::Node& parent, std::string_view name,
     return button;
 }
 
+engine::Node& PopupFrame::AddCloseButton(engine::Node& parent, std::string_view name, float x,
+                                         float y, float size) {
+    engine::Node& close = AddButton(parent, name, x, y, size, size, "X");
+    close.SetImage("button_close");
+    return close;
+}
+
 }  // namespace paigow::shell

@@ -33,6 +33,9 @@ public:
     // A tappable button with a bold label below it named name + "Label".
     static engine::Node& AddButton(engine::Node& parent, std::string_view name, float x, float y,
                                    float width, float height, std::string_view label);
+    // The red square button with an X that closes a dialog.
+    static engine::Node& AddCloseButton(engine::Node& parent, std::string_view name, float x,
+                                        float y, float size);
 };
 
 }  // namespace paigow::shell

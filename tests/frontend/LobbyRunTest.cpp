@@ -24,7 +24,9 @@ TEST(LobbyRunTest, FromTheStartThroughTheLobbyToTheTableAndBack) {
     const auto shot = [&](const char* name) { return (scratch / name).string(); };
     {
         std::ofstream script(scratch / "lobby.script");
-        script << "waitfor RegularTableButton 20\nwait 1\nscreenshot " << shot("lobby.png")
+        // The first lobby explains the tracking question once; the player answers it.
+        script << "waitfor AppTrackingNextButton 20\ntap AppTrackingNextButton\nwait 0.5\n"
+               << "screenshot " << shot("lobby.png")
                << "\ntap FaceUpTableButton\nwait 0.32\nscreenshot " << shot("loading.png")
                << "\nwaitfor DealButton 20\nwait 0.5\nscreenshot " << shot("table.png")
                << "\nback\nwaitfor RegularTableButton 20\nwait 0.5\nscreenshot " << shot("back.png")

@@ -83,9 +83,7 @@ RateUsPopup& RateUsPopup::Build(engine::Node& popupCanvas) {
     popup.fader = &frame.fader;
 
     engine::Node& close =
-        PopupFrame::AddNode(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80, 80);
-    close.SetImage("button_close");
-    close.SetInteractable(true);
+        PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80);
     close.OnClick().Subscribe([&popup] { popup.OnCloseButtonPressed(); });
 
     engine::Node& stars = AddPage(content, StarSelectionName);

@@ -106,12 +106,8 @@ std::string_view OptionsPopup::SpeedLabel(GameSpeed::SpeedType type) {
 namespace {
 
 void BuildCloseButton(OptionsPopup& popup, engine::Node& content) {
-    engine::Node& close = PopupFrame::AddNode(content, OptionsPopup::CloseButtonName,
-                                              Width / 2 - 62, Height / 2 - 58, 96, 96);
-    close.SetImage("button_close");
-    close.SetInteractable(true);
-    PopupFrame::AddNode(close, std::string(OptionsPopup::CloseButtonName) + "Label", 0, 2, 50, 50)
-        .SetText("<b>X</b>");
+    engine::Node& close = PopupFrame::AddCloseButton(content, OptionsPopup::CloseButtonName,
+                                                     Width / 2 - 62, Height / 2 - 58, 96);
     close.OnClick().Subscribe([&popup] { popup.OnCloseButtonPressed(); });
 }
 
@@ -167,7 +163,6 @@ void BuildSpeed(OptionsPopup& popup, engine::Node& column) {
     speed.SetImage("button");
     speed.SetInteractable(true);
     popup.speedIcon = &PopupFrame::AddNode(speed, OptionsPopup::SpeedIconName, -105, 0, 84, 56);
-    PopupFrame::AddNode(*popup.speedIcon, "SpeedIconArrows", 0, 0, 72, 40);
     popup.speedLabel = &PopupFrame::AddNode(speed, "SpeedButtonLabel", 40, 0, 200, 44);
     speed.OnClick().Subscribe([&popup] { popup.SpeedButtonPressed(); });
 }
@@ -398,11 +393,6 @@ void OptionsPopup::RefreshAudioType() {
 void OptionsPopup::RefreshSpeed() {
     const GameSpeed::SpeedType type = GameSpeed(context()).CurrentSpeedType();
     speedIcon->SetImage(std::string(SpeedSprite(type)));
-    static constexpr std::string_view Arrow = "\u25B6";
-    std::string arrows(Arrow);
-    if (type != GameSpeed::SpeedType::Normal) arrows += Arrow;
-    if (type == GameSpeed::SpeedType::SuperFast) arrows += Arrow;
-    speedIcon->Child(0).SetText("<color=#1E2F5C>" + arrows + "</color>");
     speedLabel->SetText("<b>" + std::string(SpeedLabel(type)) + "</b>");
 }
 

@@ -28,10 +28,8 @@ AppTrackingPopup& AppTrackingPopup::Build(engine::Node& popupCanvas, PrivacyHand
         .SetText(std::string(ExplanationText));
     engine::Node& next =
         PopupFrame::AddButton(frame.content, NextButtonName, 0, -Height / 2 + 65, 240, 84, "NEXT");
-    engine::Node& close =
-        PopupFrame::AddButton(frame.content, CloseButtonName, Width / 2 - CloseSize,
-                              Height / 2 - CloseSize, CloseSize, CloseSize, "X");
-    close.SetImage("button_close");
+    engine::Node& close = PopupFrame::AddCloseButton(
+        frame.content, CloseButtonName, Width / 2 - CloseSize, Height / 2 - CloseSize, CloseSize);
 
     auto& popup = frame.dialog.AddBehaviour<AppTrackingPopup>();
     popup.contentHolder = &frame.content;

@@ -97,8 +97,13 @@ PrivacyHandler::UserConsentStates PrivacyHandler::GetSavedUserConsentState() {
 }
 
 void PrivacyHandler::Init() {
-    if (!context().Service<save::GlobalsAccessor>().UserWithinEU())
+    if (!context().Service<save::GlobalsAccessor>().UserWithinEU()) {
         SaveUserConsentState(State::NotNeeded);
+    } else if (GetSavedUserConsentState() == State::NotNeeded) {
+        // Kept from a time the player was taken to be outside the EU: inside
+        // it, the player has not been asked yet.
+        SaveUserConsentState(State::NotAsked);
+    }
     const bool present = ConsentPresent(GetSavedUserConsentState());
     Shared& state = shared<PrivacyHandler>();
     state.consentPresent = present;

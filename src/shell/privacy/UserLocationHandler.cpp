@@ -34,7 +34,11 @@ void UserLocationHandler::RequestLocation() {
     const std::string url = context().Service<save::IpStackAPI>().CheckUrl();
     auto* http = context().Find<engine::HttpClient>();
     if (url.empty()) {
-        Fail("the location lookup is not set up");
+        // A game without a server to ask cannot know the country: the player
+        // counts as outside the EU for this run, and a later start with the
+        // lookup set up asks.
+        context().GetLog().Info(std::string(NoLookupLog));
+        InitPrivacy();
         return;
     }
     if (http == nullptr) {

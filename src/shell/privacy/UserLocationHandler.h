@@ -11,11 +11,14 @@ namespace paigow::shell {
 // EU, so that the consent can be applied: at start a stored country applies
 // it at once; without one, the location lookup is asked ("/check" on the
 // lookup's host, with the settings of save::IpStackAPI). A failed lookup
-// leaves everything as it was until the next start. Kept across scenes.
+// leaves everything as it was until the next start; with no lookup set up
+// the player counts as outside the EU until one is. Kept across scenes.
 class UserLocationHandler final : public engine::Behaviour {
 public:
     static constexpr std::string_view NodeName = "UserLocationHandler";
     static constexpr std::string_view WwwErrorPrefix = "WWW error: ";
+    static constexpr std::string_view NoLookupLog =
+        "No location lookup is set up; the player counts as outside the EU";
 
 protected:
     void Start() override;

@@ -185,14 +185,16 @@ TEST(UserLocationHandler, AFailedLookupIsLoggedStoresNothingAndIsTriedAtTheNextS
     }
 }
 
-TEST(UserLocationHandler, WithoutTheLookupSetUpNothingIsAskedAndTheNextStartTriesAgain) {
+// The game without a server: the player counts as outside the EU for now,
+// and once a lookup finds the player in the EU, the consent is asked for.
+TEST(UserLocationHandler, WithoutTheLookupSetUpThePlayerIsOutsideTheEUUntilALookupSays) {
     auto store = std::make_shared<engine::MemoryKeyValueStore>();
     {
         Start start(store, false);
         EXPECT_TRUE(start.http.requests.empty());
-        EXPECT_TRUE(start.driver.LogSink().Contains(
-            engine::LogLevel::Error, "WWW error: the location lookup is not set up"));
-        EXPECT_TRUE(start.told.empty());
+        EXPECT_TRUE(start.driver.LogContains(UserLocationHandler::NoLookupLog));
+        EXPECT_EQ(start.told, std::vector<bool>{true});
+        EXPECT_TRUE(start.Country().empty());
     }
     Start configured(store);
     ASSERT_EQ(configured.http.requests.size(), 1u);
