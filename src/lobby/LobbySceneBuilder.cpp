@@ -12,6 +12,8 @@
 #include "shell/scenes/ChangeSceneButton.h"
 #include "shell/scenes/LobbyScene.h"
 #include "shell/scenes/SceneNames.h"
+#include "table/round/InterruptedRoundPopup.h"
+#include "table/round/InterruptedRoundSettler.h"
 
 namespace paigow::lobby {
 
@@ -67,6 +69,10 @@ void LobbySceneBuilder::Register(engine::SceneManager& scenes) {
 void LobbySceneBuilder::Build(engine::Scene& scene) {
     engine::Node& canvas = scene.CreateRoot("LobbyCanvas");
     canvas.SetSize(1950, 900);
+    // First: a round the last run left unpaid is settled before the balance
+    // is shown, so the player never sees it without the stake.
+    auto& settler =
+        canvas.AddChild("InterruptedRoundSettler").AddBehaviour<table::InterruptedRoundSettler>();
 
     engine::Node& title = Add(canvas, "LobbyTitle", 0, 360, 1000, 110);
     title.SetText("<b>PAI GOW POKER</b>");
@@ -97,6 +103,7 @@ void LobbySceneBuilder::Build(engine::Scene& scene) {
     engine::Node& popups = scene.CreateRoot(std::string(PopupCanvas));
     popups.SetSize(1950, 900);
     popups.SetSortOrder(PopupSortOrder);
+    settler.popup = &table::InterruptedRoundPopup::Build(popups);
     shell::OptionsPopup& optionsPopup = shell::OptionsPopup::Build(popups);
     options.OnClick().Subscribe([&optionsPopup] { optionsPopup.Show(); });
 }

@@ -110,9 +110,8 @@ TEST(InterruptedRoundKillTest, AGameKilledAfterTheDealSettlesTheRoundAtTheNextSt
     EXPECT_DOUBLE_EQ(killed.money, 400000 - 5000);
     const double payout = table::InterruptedRoundSettler::Settle(*killed.round).result.total;
 
-    // The round is settled at the table, where it was dealt.
-    WriteFile(scratch / "after.script",
-              "tap RegularTableButton\nwaitfor InterruptedRoundPopup 20\n");
+    // The round is settled as soon as the lobby opens, before its balance shows.
+    WriteFile(scratch / "after.script", "waitfor InterruptedRoundPopup 30\n");
     const ChildProcess::Result restart = ChildProcess::Run(
         program,
         {"--data-dir", data.string(), "--script", (scratch / "after.script").string(),

@@ -5,6 +5,7 @@
 #include "save/GlobalsAccessor.h"
 #include "save/PlayFabDataSync.h"
 #include "shell/IPrivacyHandler.h"
+#include "shell/StandardPopup.h"
 
 namespace paigow::shell {
 
@@ -15,6 +16,9 @@ void LobbyScene::Start() {
 
 engine::Sequence LobbyScene::AskForTracking() {
     co_await engine::Seconds{TrackingPromptDelaySeconds};
+    // One question at a time: a dialog already up (the settled last round,
+    // say) is answered first.
+    while (StandardPopup::AnyPopupOpen(context())) co_await engine::NextFrame{};
     // A platform without such a permission has no handler to ask.
     if (auto* privacy = context().Find<IPrivacyHandler>()) privacy->ShowAppTrackingPopup();
 }

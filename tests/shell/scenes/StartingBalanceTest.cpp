@@ -10,6 +10,8 @@
 #include "save/GlobalsAccessor.h"
 #include "save/PlayFabDataSync.h"
 #include "shell/IPrivacyHandler.h"
+#include "shell/PopupFrame.h"
+#include "shell/StandardPopup.h"
 #include "shell/scenes/LobbyScene.h"
 #include "shell/scenes/SceneNames.h"
 
@@ -92,6 +94,25 @@ TEST(LobbyTrackingTest, TheLobbyAsksForTrackingHalfASecondAfterItOpens) {
     EXPECT_EQ(static_cast<CountingPrivacy&>(privacy).asked, 1);
     driver.StepSeconds(2);
     EXPECT_EQ(static_cast<CountingPrivacy&>(privacy).asked, 1);
+}
+
+TEST(LobbyTrackingTest, TheTrackingQuestionWaitsForADialogAlreadyUp) {
+    engine::HeadlessDriver driver;
+    auto& privacy = static_cast<CountingPrivacy&>(
+        driver.GetContext().Provide<IPrivacyHandler>(std::make_unique<CountingPrivacy>()));
+    driver.RegisterScene(std::string(SceneNames::Lobby), [](engine::Scene& scene) {
+        scene.CreateRoot("LobbyCanvas").AddBehaviour<LobbyScene>();
+        const PopupFrame frame = PopupFrame::Build(scene.CreateRoot("Popups"), "Notice", 600, 300);
+        frame.dialog.AddBehaviour<StandardPopup>();
+    });
+    driver.LoadScene(SceneNames::Lobby);
+    auto& notice = *driver.Get("Notice").GetBehaviour<StandardPopup>();
+    notice.InternalShow();
+    driver.StepSeconds(2);
+    EXPECT_EQ(privacy.asked, 0);
+    notice.Hide();
+    driver.Step(2);
+    EXPECT_EQ(privacy.asked, 1);
 }
 
 }  // namespace starting_balance_test
