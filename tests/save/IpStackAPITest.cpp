@@ -1,17 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "cloud/HttpTestProcess.h"
+#include "cloud/LocationLookupServer.h"
 #include "engine/App.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/MainThreadQueue.h"
@@ -73,39 +70,11 @@ TEST(IpStackAPITest, WithoutSettingsOrClientTheLookupFailsAtOnce) {
     EXPECT_EQ(failed, true);  // no HTTP client in this context
 }
 
-// paigow-cloud serving its /check page on loopback, which places loopback
-// callers in the zone its settings name.
-class LookupServer {
+// paigow-cloud on loopback, placing loopback callers by its defaultTimeZone.
+class LookupServer : public cloud::test::LocationLookupServer {
 public:
-    explicit LookupServer(const char* zone) {
-        const auto keyFile = directory / "location.keys";
-        const int fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        const std::string keys = std::string(AccessKey) + "\n";
-        EXPECT_EQ(::write(fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-        ::close(fd);
-        testsupport::WriteBytes(directory / "settings.json",
-                                R"({"locationKeyFile":")" + keyFile.string() +
-                                    R"(","defaultTimeZone":")" + zone + R"("})");
-        process = std::make_unique<cloud::test::HttpTestProcess>(
-            std::vector<std::string>{"serve", "--listen", "127.0.0.1:0", "--database",
-                                     "sqlite:" + (directory / "cloud.db").string(), "--settings",
-                                     (directory / "settings.json").string()},
-            directory / "err");
-        const std::optional<std::string> ready = process->ReadLine();
-        const std::string prefix = "listening on ";
-        if (ready && ready->starts_with(prefix)) host = "http://" + ready->substr(prefix.size());
-    }
-    ~LookupServer() {
-        process->Signal(SIGTERM);
-        process->Wait();
-    }
-    std::string ErrorOutput() const { return testsupport::ReadBytes(directory / "err"); }
-
-    std::string host;
-
-private:
-    testsupport::ScratchDirectory directory;
-    std::unique_ptr<cloud::test::HttpTestProcess> process;
+    explicit LookupServer(const char* zone)
+        : LocationLookupServer(AccessKey, "defaultTimeZone", zone) {}
 };
 
 struct IpStackServerFixture : ::testing::Test {

@@ -1,9 +1,6 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "cloud/HttpTestProcess.h"
+#include "cloud/LocationLookupServer.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
@@ -28,39 +25,11 @@ namespace location_lookup_server_test {
 constexpr const char* ServedKey = "fedcba9876543210fedcba9876543210";
 constexpr const char* UnknownKey = "00112233445566778899aabbccddeeff";
 
-// paigow-cloud serving its /check page on loopback, placing loopback callers
-// in the country its settings name.
-class LookupServer {
+// paigow-cloud on loopback, placing loopback callers by its defaultCountryCode.
+class LookupServer : public cloud::test::LocationLookupServer {
 public:
-    explicit LookupServer(const char* countryCode) {
-        const auto keyFile = directory / "location.keys";
-        const int fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        const std::string keys = std::string(ServedKey) + "\n";
-        EXPECT_EQ(::write(fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-        ::close(fd);
-        testsupport::WriteBytes(directory / "settings.json",
-                                R"({"locationKeyFile":")" + keyFile.string() +
-                                    R"(","defaultCountryCode":")" + countryCode + R"("})");
-        process = std::make_unique<cloud::test::HttpTestProcess>(
-            std::vector<std::string>{"serve", "--listen", "127.0.0.1:0", "--database",
-                                     "sqlite:" + (directory / "cloud.db").string(), "--settings",
-                                     (directory / "settings.json").string()},
-            directory / "err");
-        const std::optional<std::string> ready = process->ReadLine();
-        const std::string prefix = "listening on ";
-        if (ready && ready->starts_with(prefix)) host = "http://" + ready->substr(prefix.size());
-    }
-    ~LookupServer() {
-        process->Signal(SIGTERM);
-        process->Wait();
-    }
-    std::string ErrorOutput() const { return testsupport::ReadBytes(directory / "err"); }
-
-    std::string host;
-
-private:
-    testsupport::ScratchDirectory directory;
-    std::unique_ptr<cloud::test::HttpTestProcess> process;
+    explicit LookupServer(const char* countryCode)
+        : LocationLookupServer(ServedKey, "defaultCountryCode", countryCode) {}
 };
 
 // A start of the game whose lookup asks the server with the given key over
