@@ -10,6 +10,8 @@ namespace paigow::economy {
 class IGotCoinsPopup {
 public:
     virtual ~IGotCoinsPopup() = default;
+    // Confirms coins the caller has already credited.
+    virtual void Show(double coins) = 0;
     virtual bool IsShown() const = 0;
 
     // Raised every time the dialog closes, once it has gone from the screen.

@@ -2,6 +2,7 @@
 
 #include "economy/FirebaseEventCreator.h"
 #include "economy/IAdManager.h"
+#include "economy/purchase/PurchaseManager.h"
 #include "engine/Context.h"
 #include "shell/framework/AchievementManager.h"
 #include "shell/framework/LeaderboardManager.h"
@@ -25,6 +26,10 @@ IAdManager* Orvane::ads() const {
 
 shell::NotificationManager& Orvane::notifications() const {
     return context.Service<shell::NotificationManager>();
+}
+
+PurchaseManager& Orvane::purchase() const {
+    return context.Service<PurchaseManager>();
 }
 
 shell::PlatformStringManager& Orvane::platformString() const {

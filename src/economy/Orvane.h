@@ -16,6 +16,7 @@ namespace paigow::economy {
 
 class FirebaseEventCreator;
 class IAdManager;
+class PurchaseManager;
 
 // The one way in to the framework's managers, each the run's single one:
 // Orvane(context).notifications().ScheduleNotification(...). Cheap to make.
@@ -28,6 +29,7 @@ public:
     // Null until an advertisement manager is there.
     IAdManager* ads() const;
     shell::NotificationManager& notifications() const;
+    PurchaseManager& purchase() const;
     shell::PlatformStringManager& platformString() const;
     shell::SharingManager& sharing() const;
     FirebaseEventCreator& analytics() const;

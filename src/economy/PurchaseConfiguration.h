@@ -1,9 +1,21 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "economy/purchase/ProductConfiguration.h"
+
 namespace paigow::economy {
 
-// The purchase manager's settings. The manager is not there yet; its
-// products join here when it is.
-struct PurchaseConfiguration {};
+class GlobalShopHandler;
+
+// The purchase manager's settings: the products each store sells.
+struct PurchaseConfiguration {
+    // Kept with the set-up; the receipts are checked by the cloud service.
+    std::string googlePlayPublicKey;
+    std::vector<ProductConfiguration> productConfigurations;
+    // The shop's object, once there is one.
+    GlobalShopHandler* globalShop = nullptr;
+};
 
 }  // namespace paigow::economy

@@ -12,6 +12,9 @@
 
 #include "economy/AnalyticsSink.h"
 #include "economy/OrvaneConfiguration.h"
+#include "economy/freebonus/GotCoinsPopupService.h"
+#include "economy/purchase/ShopItems.h"
+#include "economy/titledata/ServerSettingsLogin.h"
 #include "engine/App.h"
 #include "engine/DeviceInfo.h"
 #include "engine/FileCredentialStore.h"
@@ -44,6 +47,7 @@
 #include "platform/InProcessCloudTransport.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 #include "platform/NetworkManagerMonitor.h"
+#include "platform/TestStorePurchaseHandler.h"
 #include "platform/XdgUrlOpener.h"
 #include "save/CloudTransport.h"
 #include "save/GlobalsAccessor.h"
@@ -209,11 +213,16 @@ void DesktopGame::StartAnalytics() {
 }
 
 void DesktopGame::StartServices() {
+    // The desktop's store: the test store, its receipts signed and checked
+    // by the cloud service.
+    platform::TestStorePurchaseHandler::Install(app->GetContext(), app->Scenes());
     // After the first frame, once the internet watch has looked: the
     // framework remembers whether the game started offline.
     app->RunAfterFrameWork([this] {
         economy::OrvaneConfiguration::Settings orvane;
         orvane.IAP = true;
+        orvane.purchaseConfiguration.productConfigurations =
+            economy::ShopItems::ProductConfigurations();
         orvane.Ads = true;
         orvane.Sharing = true;
         orvane.Notifications = true;
@@ -291,6 +300,8 @@ bool DesktopGame::Start() {
     app->GetContext().Service<save::KelTime>().OnGameStarted();
     // Every balance write uploads the save from here on.
     save::PlayFabDataSync::ProvideTo(app->GetContext());
+    // Every login also brings the economy's settings and the purchase segment.
+    economy::ServerSettingsLogin::Install(app->GetContext());
     PrepareSave();
     // The slow making of music and pictures runs beside the first frames.
     audio->PrepareInBackground();
@@ -337,6 +348,8 @@ void DesktopGame::RegisterScenes() {
     engine::SceneManager& scenes = app->Scenes();
     engine::Context& context = app->GetContext();
     shell::LoadingScreenService::ProvideTo(context);
+    // The confirmation of chips received, made the first time it is shown.
+    economy::GotCoinsPopupService::ProvideTo(context);
     shell::StartsceneBuilder::Register(scenes);
     lobby::LobbySceneBuilder::Register(scenes);
     shell::LoaderSceneBuilder::Register(scenes);

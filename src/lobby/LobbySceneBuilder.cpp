@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "economy/purchase/PendingPurchaseCheck.h"
 #include "engine/Color.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -99,6 +100,9 @@ void LobbySceneBuilder::Build(engine::Scene& scene) {
                     "The dealer's cards face up,\nAce-High Bonus side bet", Scene::GameFaceUp});
 
     canvas.AddBehaviour<shell::LobbyScene>();
+    // From the first lobby on, once logged in, deliveries no screen waits
+    // for are credited (the check stays for the whole run).
+    scene.CreateRoot("PendingPurchaseCheck").AddBehaviour<economy::PendingPurchaseCheck>();
 
     engine::Node& popups = scene.CreateRoot(std::string(PopupCanvas));
     popups.SetSize(1950, 900);

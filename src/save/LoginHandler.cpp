@@ -173,7 +173,35 @@ void LoginHandler::OnLoginSuccess(const LoginResult& loginResult) {
                             loginResult.PlayFabId + " \nLastLogin: " + lastLogin +
                             " \nNewAccount: " + (loginResult.NewlyCreated ? "True" : "False"));
     context().Service<PlayFabUserData>().SetPlayfabData(loginResult);
-    DownloadPlayerPrefs(false);
+    RunPostLoginStep(0, ++postLoginRun);
+}
+
+void LoginHandler::RunPostLoginStep(std::size_t index, std::uint64_t run) {
+    if (run != postLoginRun) return;
+    if (postLoginDeadline) StopSequence(postLoginDeadline);
+    postLoginDeadline = {};
+    const auto& steps = shared<LoginHandler>().PostLoginSteps;
+    if (index >= steps.size()) {
+        DownloadPlayerPrefs(false);
+        return;
+    }
+    auto finished = std::make_shared<bool>(false);
+    auto next = [this, alive = std::weak_ptr<int>(lifetime), finished, index, run] {
+        if (alive.expired() || *finished) return;
+        *finished = true;
+        RunPostLoginStep(index + 1, run);
+    };
+    postLoginDeadline = StartSequence(PostLoginStepDeadline(next));
+    // Copied: the list may change while the step runs.
+    const Shared::PostLoginStep step = steps[index];
+    step(next);
+}
+
+engine::Sequence LoginHandler::PostLoginStepDeadline(std::function<void()> passOver) {
+    co_await engine::SecondsRealtime{PostLoginStepTimeout};
+    postLoginDeadline = {};
+    context().GetLog().Warning(PostLoginStepTimedOutLog);
+    passOver();
 }
 
 void LoginHandler::OnLoginFailure(const PlayFabError& error) {

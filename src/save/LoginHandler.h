@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,13 @@ public:
         // Goes to the lobby through the loading screen, where the game has
         // one (the shell sets it); without it the lobby is loaded at once.
         std::function<void()> GoToLobbyThroughLoadingScreen;
+        // Run in order after every successful login, before the cloud save is
+        // downloaded (the economy's title data and purchase segment). A step
+        // calls its continuation once, whatever its outcome; one that has not
+        // called it within PostLoginStepTimeout is passed over, so a server
+        // that never answers cannot hold the login.
+        using PostLoginStep = std::function<void(std::function<void()> next)>;
+        std::vector<PostLoginStep> PostLoginSteps;
     };
 
     static constexpr float RetryDelay = 1.0f;
@@ -42,6 +51,10 @@ public:
     static constexpr std::string_view LobbySceneName = "Lobby";
     static constexpr std::string_view GameSceneName = "Game";
     static constexpr std::string_view RetriesExpiredLog = "Retries expired, forcing finish.";
+    // Longer than one cloud call may take, so a slow answer still lands.
+    static constexpr float PostLoginStepTimeout = 20.0f;
+    static constexpr std::string_view PostLoginStepTimedOutLog =
+        "A step after the login did not finish in time; going on without it.";
 
     // Start-up may go on: a login attempt ended, with or without success.
     engine::Event<> LoginComplete;
@@ -73,6 +86,8 @@ private:
     void OnFacebookLinkedWithPlayfab(const EmptyResult& result);
     void OnAppleLinkedWithPlayfab(const EmptyResult& result);
     void FailLogin(PlayFabErrorCode code, std::string message);
+    void RunPostLoginStep(std::size_t index, std::uint64_t run);
+    engine::Sequence PostLoginStepDeadline(std::function<void()> passOver);
 
     void LoginWithFacebook();
     void LoginWithApple();
@@ -113,6 +128,10 @@ private:
     bool isDuplicate = false;
 
     engine::SequenceHandle retry;
+    // Which login's steps are running: a step finishing for an earlier one
+    // is ignored.
+    std::uint64_t postLoginRun = 0;
+    engine::SequenceHandle postLoginDeadline;
     std::vector<std::function<void()>> waitingForCredit;
     engine::ScopedSubscription roundCleared;
     engine::ScopedSubscription focusChanges;

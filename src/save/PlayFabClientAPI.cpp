@@ -259,6 +259,24 @@ void PlayFabClientAPI::ValidateAmazonIAPReceipt(std::string_view currencyCode, i
          Completion("ValidateAmazonIAPReceipt", std::move(onSuccess)), std::move(onError));
 }
 
+void PlayFabClientAPI::SignSandboxPurchase(std::string_view productId,
+                                           Success<SandboxPurchaseResult> onSuccess,
+                                           Failure onError) {
+    JsonValue body;
+    body.Set("ProductId", productId);
+    Send({"SignSandboxPurchase", Access::Session, std::move(body), {}},
+         Deliver<SandboxPurchaseResult>(
+             "SignSandboxPurchase", std::move(onSuccess),
+             [](const JsonValue& data) -> std::optional<SandboxPurchaseResult> {
+                 if (!data["ReceiptJson"].IsString() || !data["Signature"].IsString())
+                     return std::nullopt;
+                 return SandboxPurchaseResult{
+                     data["ReceiptJson"].AsString(), data["Signature"].AsString(),
+                     data["ReceiptId"].AsString(), data["UserId"].AsString()};
+             }),
+         std::move(onError));
+}
+
 void PlayFabClientAPI::ExecuteFunction(std::string_view functionName,
                                        std::string_view parameterJson,
                                        Success<ExecuteFunctionResult> onSuccess, Failure onError) {

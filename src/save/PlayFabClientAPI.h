@@ -89,6 +89,9 @@ public:
     void ValidateAmazonIAPReceipt(std::string_view currencyCode, int priceCents,
                                   std::string_view receiptId, std::string_view userId,
                                   Success<EmptyResult> onSuccess, Failure onError);
+    // The test store's purchase of productId, signed for the session's player.
+    void SignSandboxPurchase(std::string_view productId, Success<SandboxPurchaseResult> onSuccess,
+                             Failure onError);
     // parameterJson: the function's parameter object as JSON text. No play
     // stream event is asked for.
     void ExecuteFunction(std::string_view functionName, std::string_view parameterJson,

@@ -254,7 +254,16 @@ void PlayFabDataSync::SolveConflictWithCloudSave(const GetUserDataResult& cloudR
 void PlayFabDataSync::ResetToNewGame() {
     GlobalsAccessor& globals = context.Service<GlobalsAccessor>();
     globals.RemoveMoneyWithEvent(globals.Money(), ChipsSpentType::None);
-    globals.AddMoneyWithEvent(StartingBalance, ChipsEarnedType::Install);
+    globals.AddMoneyWithEvent(StartingBalance(), ChipsEarnedType::Install);
+}
+
+double PlayFabDataSync::StartingBalance() const {
+    return context.Store().GetInt(StartingBalancePlayerPrefKey,
+                                  static_cast<std::int32_t>(DefaultStartingBalance));
+}
+
+void PlayFabDataSync::SetStartingBalance(std::int32_t chips) {
+    context.Store().SetInt(StartingBalancePlayerPrefKey, chips);
 }
 
 void PlayFabDataSync::InitializeNewSaveGame(Done onDone) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ public:
         "LastUploadedDataVersionSaveKey";
     // The account the last uploaded data version belongs to.
     static constexpr std::string_view LastUploadedPlayFabIdSaveKey = "LastUploadedPlayFabIdSaveKey";
+    // The chips of a new save as the title data last set them, kept on this
+    // device so that they stay in force across restarts and offline play.
+    static constexpr std::string_view StartingBalancePlayerPrefKey = "StartingBalancePlayerPrefKey";
     // Until title data says otherwise.
     static constexpr double DefaultStartingBalance = 400000;
 
@@ -67,8 +71,10 @@ public:
     // After cloud values have been written into the store.
     engine::Event<> OnLoadedDataFromCloud;
 
-    // The chips a new save game starts with; set from title data.
-    double StartingBalance = DefaultStartingBalance;
+    // The chips a new save game starts with: the cached title-data value,
+    // read from the store on every use.
+    double StartingBalance() const;
+    void SetStartingBalance(std::int32_t chips);
 
     // The stamp "yyyy-MM-ddTHH:mm:ssZ" in UTC, so that devices in other
     // zones, and this one after a zone change, compare the same instants.

@@ -63,6 +63,16 @@ struct GetTitleDataResult {
     std::map<std::string, std::string> Data;
 };
 
+// A purchase of the test store, signed by the service for the session's
+// player: a Google Play receipt (ReceiptJson, Signature) and the same
+// purchase as an Amazon receipt (ReceiptId, UserId).
+struct SandboxPurchaseResult {
+    std::string ReceiptJson;
+    std::string Signature;
+    std::string ReceiptId;
+    std::string UserId;
+};
+
 struct ExecuteFunctionResult {
     std::string FunctionName;
     // The function's result as JSON text, as the game parses it.

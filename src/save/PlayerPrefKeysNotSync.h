@@ -15,6 +15,11 @@ public:
     static constexpr std::string_view APPLE_SIGN_ID_TOKEN = "APPLE_SIGN_ID_TOKEN";
     // Set once the player has answered the tracking explanation on this device.
     static constexpr std::string_view AppTrackingRequestedKey = "appTrackingRequestedKey";
+    // Every store delivery of this device and whether it has been credited:
+    // a second device must not credit this device's transactions again.
+    static constexpr std::string_view PurchaseLedgerKey = "purchaseLedgerKey";
+    // The desktop's test store: transactions it has charged and not finished.
+    static constexpr std::string_view TestStoreTransactionsKey = "testStoreTransactionsKey";
 };
 
 }  // namespace paigow::save

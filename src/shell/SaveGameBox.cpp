@@ -43,7 +43,7 @@ void SaveGameBox::Setup(FileType fileType, double money, std::optional<engine::D
                         bool recent) {
     Write(headLineText, std::string(NameOf(fileType)));
     if (fileType == FileType::NEW) {
-        Write(cashLineText, Cash(context().Service<save::PlayFabDataSync>().StartingBalance));
+        Write(cashLineText, Cash(context().Service<save::PlayFabDataSync>().StartingBalance()));
         Write(timeLineText, "");
         Show(startNewGame, true);
         Show(newGameButton, true);

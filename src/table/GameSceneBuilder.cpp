@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/freebonus/NotEnoughCreditsPopup.h"
 #include "economy/rateus/RateUsPopup.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -131,6 +132,8 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     engine::Node* popups = scene.Find(PayTablesBuilder::PopupCanvasName);
     instances.rateUsPopup = &economy::RateUsPopup::Build(popups != nullptr ? *popups : canvas);
     settler.popup = &InterruptedRoundPopup::Build(popups != nullptr ? *popups : canvas);
+    // Where the deal button, the rebet and the doubling find it.
+    economy::NotEnoughCreditsPopup::Build(popups != nullptr ? *popups : canvas);
 }
 
 }  // namespace paigow::table

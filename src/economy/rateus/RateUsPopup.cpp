@@ -8,6 +8,7 @@
 #include "economy/rateus/NativeReviewPrompt.h"
 #include "economy/rateus/RateUsStar.h"
 #include "economy/rateus/RateUsStarHolder.h"
+#include "economy/titledata/PlayFabTitleData.h"
 #include "engine/Audio.h"
 #include "engine/Context.h"
 #include "engine/DeviceInfo.h"
@@ -135,7 +136,7 @@ std::string RateUsPopup::FormatChips(std::int64_t chips) {
 
 std::int32_t RateUsPopup::TwoHourBonus() {
     const auto& source = shared<RateUsPopup>().TwoHourBonus;
-    return source ? source() : DefaultTwoHourBonus;
+    return source ? source() : context().Service<PlayFabTitleData>().TwoHourBonus();
 }
 
 void RateUsPopup::Show(std::function<void()> rewardAction) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "economy/titledata/PlayFabTitleData.h"
 #include "engine/Event.h"
 #include "shell/StandardPopup.h"
 
@@ -37,15 +38,15 @@ public:
     static constexpr std::string_view RateButtonName = "RateUsRateButton";
 
     // The free bonus until the title data says otherwise.
-    static constexpr std::int32_t DefaultTwoHourBonus = 100000;
+    static constexpr std::int32_t DefaultTwoHourBonus = PlayFabTitleData::DefaultTwoHourBonus;
     static constexpr int StarsForRating = 5;
     static constexpr float DisabledAlpha = 0.4f;
 
     struct Shared {
         // The dialog of the screen on show, published by the screen's registry.
         RateUsPopup* instance = nullptr;
-        // The free bonus the reward pays, read each time a dialog opens; set
-        // by whoever holds the title data. Without it, DefaultTwoHourBonus.
+        // The free bonus the reward pays, read each time a dialog opens.
+        // Without it, the title data's TwoHourBonus as last received.
         std::function<std::int32_t()> TwoHourBonus;
     };
 

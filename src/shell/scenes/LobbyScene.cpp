@@ -28,7 +28,7 @@ void LobbyScene::GrantStartingBalance(engine::Context& context) {
     auto& globals = context.Service<save::GlobalsAccessor>();
     if (state.justStarted || globals.HasReceivedStartingBalance()) return;
     if (!globals.HasStoredMoney())
-        globals.AddMoneyWithEvent(context.Service<save::PlayFabDataSync>().StartingBalance,
+        globals.AddMoneyWithEvent(context.Service<save::PlayFabDataSync>().StartingBalance(),
                                   save::ChipsEarnedType::Install);
     globals.SetHasReceivedStartingBalance(true);
     state.justStarted = true;

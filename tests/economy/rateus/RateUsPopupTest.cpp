@@ -57,6 +57,7 @@ public:
     }
 
     void Show() { InternalShow(); }
+    void Show(double) override { Show(); }
     bool IsShown() const override { return StandardPopup::IsShown(); }
     void Hide() override {
         StandardPopup::Hide();

@@ -27,6 +27,7 @@ struct FakeNotEnoughCreditsPopup final : economy::INotEnoughCreditsPopup {
     int shown = 0;
 };
 struct FakeGotCoinsPopup final : economy::IGotCoinsPopup {
+    void Show(double) override { shownNow = true; }
     bool IsShown() const override { return shownNow; }
     bool shownNow = false;
 };
