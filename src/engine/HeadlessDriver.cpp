@@ -1,7 +1,9 @@
 #include "engine/HeadlessDriver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/Node.h"
 
@@ -77,6 +79,17 @@ bool HeadlessDriver::StepUntil(const std::function<bool()>& condition, int maxFr
         Step();
     }
     return condition();
+}
+
+bool HeadlessDriver::StepUntilAnswered(const std::function<bool()>& condition, float realSeconds) {
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::duration<float>(realSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 Node* HeadlessDriver::Find(std::string_view nameOrPath) const {

@@ -53,6 +53,10 @@ public:
     void StepSeconds(float seconds);
     // Steps until condition holds, at most maxFrames; returns whether it held.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600);
+    // The same while work on another thread (a cloud service answering)
+    // keeps real time: frames are stepped against the wall clock, and it
+    // gives up after realSeconds.
+    bool StepUntilAnswered(const std::function<bool()>& condition, float realSeconds = 10);
 
     Node* Find(std::string_view nameOrPath) const;
     // Like Find, but throws std::runtime_error naming the node when it is missing.

@@ -73,16 +73,9 @@ public:
         return driver.Credentials().Get(save::PlayFabLogin::DeviceIdKey).value_or("");
     }
 
-    // The service answers on a thread of its own: frames are stepped against
-    // the wall clock, false after twenty seconds of it.
+    // The service answers on a thread of its own.
     bool StepUntil(const std::function<bool()>& condition) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            driver.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return driver.StepUntilAnswered(condition, 20);
     }
 
     // Starts the game and waits for the lobby; the game time from the login's

@@ -31,13 +31,7 @@ void SyncTestDevice::LogIn() {
 }
 
 bool SyncTestDevice::StepUntil(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        driver.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return driver.StepUntilAnswered(condition);
 }
 
 bool SyncTestDevice::SettleUploads() {

@@ -126,13 +126,7 @@ void TitleDataDevice::BuyPack1(const save::LoginResult& session) {
 }
 
 bool TitleDataDevice::StepUntil(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        driver.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return driver.StepUntilAnswered(condition);
 }
 
 int TitleDataDevice::LogCount(const std::string& fragment) const {
