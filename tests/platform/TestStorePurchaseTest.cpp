@@ -17,6 +17,7 @@
 #include "economy/titledata/PlayFabSegments.h"
 #include "engine/Context.h"
 #include "engine/HeadlessDriver.h"
+#include "engine/JsonValue.h"
 #include "engine/MemoryKeyValueStore.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -261,6 +262,34 @@ TEST(TestStorePurchaseTest, AChargedUndeliveredPurchaseIsCreditedOnceAtTheNextSt
     Settle(third);
     EXPECT_DOUBLE_EQ(third.Money(), Pack1Chips);
     EXPECT_FALSE(third.Purchases().IsPurchasePending());
+    EXPECT_EQ(store->GetString(save::PlayerPrefKeysNotSync::TestStoreTransactionsKey), "[]");
+}
+
+// The service accepted the receipt, but its answer never reached the game:
+// at the next start the service says it has seen the receipt, and the
+// purchase is credited once, not lost.
+TEST(TestStorePurchaseTest, AReceiptAcceptedWhoseAnswerWasLostIsCreditedOnceAtTheNextStart) {
+    save::test::PlayFabTestCloud cloud;
+    auto store = std::make_shared<engine::MemoryKeyValueStore>();
+    {
+        Device first(cloud, "lost-answer-device", store);
+        Screen shop(first.Purchases(), "shop");
+        BuyAndChoose(first, shop, "pack1", Popup::NotDeliveredButtonName);
+        const auto held = engine::JsonValue::Parse(
+            store->GetString(save::PlayerPrefKeysNotSync::TestStoreTransactionsKey));
+        ASSERT_TRUE(held && held->Size() == 1);
+        bool accepted = false;
+        first.driver.GetContext().Service<save::PlayFabClientAPI>().ValidateGooglePlayPurchase(
+            "USD", 199, (*held)[0]["receiptJson"].AsString(), (*held)[0]["signature"].AsString(),
+            [&](const save::EmptyResult&) { accepted = true; },
+            [](const save::PlayFabError& error) { FAIL() << error.Report(); });
+        ASSERT_TRUE(save::test::StepUntil(first.driver, [&] { return accepted; }));
+        EXPECT_DOUBLE_EQ(first.Money(), 0);
+    }
+    Device next(cloud, "lost-answer-device", store);
+    Settle(next);
+    EXPECT_DOUBLE_EQ(next.Money(), Pack1Chips);
+    EXPECT_TRUE(next.driver.LogContains(PurchaseManager::AcceptedBeforeLog));
     EXPECT_EQ(store->GetString(save::PlayerPrefKeysNotSync::TestStoreTransactionsKey), "[]");
 }
 

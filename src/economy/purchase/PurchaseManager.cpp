@@ -26,9 +26,8 @@ namespace {
 // failure (no connection, no session) is tried again at the next delivery.
 bool RefusesReceipt(save::PlayFabErrorCode code) {
     using Code = save::PlayFabErrorCode;
-    return code == Code::InvalidReceipt || code == Code::ReceiptAlreadyUsed ||
-           code == Code::NotAuthorized || code == Code::ProductMismatch ||
-           code == Code::InvalidParams;
+    return code == Code::InvalidReceipt || code == Code::NotAuthorized ||
+           code == Code::ProductMismatch || code == Code::InvalidParams;
 }
 
 std::string PriceText(double price) {
@@ -215,7 +214,18 @@ void PurchaseManager::Validate(const StoreDelivery& delivery) {
         OnValidated(delivery);
     };
     auto onError = [this, alive, delivery](const save::PlayFabError& error) {
-        if (!alive.expired()) OnValidationFailed(delivery, error);
+        if (alive.expired()) return;
+        // The service keeps every receipt with the player it was sold to and
+        // refuses another player's outright: one it has seen before is this
+        // player's, accepted earlier with its answer lost on the way. The
+        // ledger asks again only for a delivery not yet validated here, so
+        // it is credited once.
+        if (error.Error == save::PlayFabErrorCode::ReceiptAlreadyUsed) {
+            context.GetLog().Info(AcceptedBeforeLog);
+            OnValidated(delivery);
+            return;
+        }
+        OnValidationFailed(delivery, error);
     };
     auto& api = context.Service<save::PlayFabClientAPI>();
     if (delivery.receiptKind == StoreDelivery::ReceiptKind::GooglePlay)

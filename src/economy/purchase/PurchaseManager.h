@@ -43,6 +43,8 @@ public:
     static constexpr std::string_view RestoreIgnoredWarning =
         "RestorePurchases is only necessary on iOS. This will be ignored on other platforms.";
     static constexpr std::string_view ValidationSuccessfulLog = "PlayFab Validation successful!";
+    static constexpr std::string_view AcceptedBeforeLog =
+        "Purchase: the receipt was accepted before; crediting it";
     static constexpr std::string_view ValidationFailedLog = "PlayFab Validation failed: ";
     static constexpr std::string_view RestoringLog = "Restoring... Don't track event.";
     static constexpr std::string_view PurchasingUnavailable = "Purchasing Unavailable";
