@@ -3,7 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "economy/bucket/BucketHandler.h"
+#include "economy/bucket/GoldenBucketInfoPopup.h"
+#include "economy/bucket/GoldenBucketMaxedOutPopup.h"
+#include "economy/bucket/LobbyGoldenBucket.h"
+#include "economy/freebonus/FreeBonusButton.h"
 #include "economy/purchase/PendingPurchaseCheck.h"
+#include "economy/rateus/RateUsPopup.h"
+#include "economy/shop/ShopPopupNew.h"
 #include "engine/Color.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -61,6 +68,14 @@ void BuildTableCard(engine::Node& canvas, const TableCard& table) {
     card.AddBehaviour<shell::ChangeSceneButton>().scene = table.scene;
 }
 
+// The bucket beside the tables, with the dialogs that sell and explain it.
+void BuildGoldenBucket(engine::Node& canvas, engine::Node& popups) {
+    economy::BucketHandler::Install(canvas.GetContext());
+    economy::GoldenBucketMaxedOutPopup::Build(popups);
+    economy::GoldenBucketInfoPopup::Build(popups);
+    economy::LobbyGoldenBucket::Build(canvas, 800, -40);
+}
+
 }  // namespace
 
 void LobbySceneBuilder::Register(engine::SceneManager& scenes) {
@@ -110,6 +125,19 @@ void LobbySceneBuilder::Build(engine::Scene& scene) {
     settler.popup = &table::InterruptedRoundPopup::Build(popups);
     shell::OptionsPopup& optionsPopup = shell::OptionsPopup::Build(popups);
     options.OnClick().Subscribe([&optionsPopup] { optionsPopup.Show(); });
+
+    engine::Node& shopButton =
+        Add(canvas, std::string(economy::ShopPopupNew::ShopButtonName), 700, 270, 300, 80);
+    shopButton.SetImage("button");
+    shopButton.SetInteractable(true);
+    Add(shopButton, "ShopButtonIcon", -100, 0, 56, 56).SetImage("chip_icon");
+    Add(shopButton, "ShopButtonLabel", 30, 0, 200, 60).SetText("<b>SHOP</b>");
+    economy::FreeBonusButton::Build(canvas, -700, 270);
+    economy::ShopPopupNew& shop = economy::ShopPopupNew::Build(popups);
+    // The lobby has no table whose rating dialog the shop could borrow.
+    shop.rateUsPopup = &economy::RateUsPopup::Build(popups);
+    shopButton.OnClick().Subscribe([&shop] { shop.OnLobbyShopButtonPressed(); });
+    BuildGoldenBucket(canvas, popups);
 }
 
 }  // namespace paigow::lobby

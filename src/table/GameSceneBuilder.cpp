@@ -2,12 +2,22 @@
 
 #include <string>
 
+#include "economy/bucket/BucketHandler.h"
+#include "economy/bucket/GoldenBucketInfoPopup.h"
+#include "economy/bucket/GoldenBucketMaxedOutPopup.h"
+#include "economy/bucket/GoldenBucketModule.h"
+#include "economy/freebonus/CollectFreeCoinsPopup.h"
+#include "economy/freebonus/FreeBonusCheckup.h"
 #include "economy/freebonus/NotEnoughCreditsPopup.h"
 #include "economy/rateus/RateUsPopup.h"
+#include "economy/shop/ShopPopupNew.h"
+#include "engine/Context.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "table/chips/ChipSelectionLogic.h"
 #include "table/chips/ChipTableBuilder.h"
+#include "table/controls/BackToLobby.h"
 #include "table/controls/ButtonLabel.h"
 #include "table/controls/TableControlsBuilder.h"
 #include "table/labels/ResultDisplayBuilder.h"
@@ -99,6 +109,43 @@ void GameSceneBuilder::BuildButtons(engine::Node& table) {
     behaviour.houseWayText = &label;
 }
 
+namespace {
+
+// The shop beside the balance; while it is in front the back key is its own.
+void BuildShop(engine::Node& canvas, engine::Node& popups) {
+    economy::ShopPopupNew& shop = economy::ShopPopupNew::Build(popups);
+    engine::Node& button = canvas.AddChild(std::string(economy::ShopPopupNew::ShopButtonName));
+    button.SetLocalPosition({-600, 405, 0});
+    button.SetSize(170, 64);
+    button.SetImage("button");
+    button.SetInteractable(true);
+    engine::Node& label = button.AddChild("ShopButtonLabel");
+    label.SetSize(150, 50);
+    label.SetText("<b>SHOP</b>");
+    button.OnClick().Subscribe([&shop] { shop.OnGameShopButtonPressed(); });
+    // Invited when the table opens and after a payout; the bonus itself is
+    // collected in the shop.
+    auto& invitation = economy::CollectFreeCoinsPopup::Build(popups);
+    invitation.openShop = [&shop] { shop.Show(); };
+    auto& checkup = canvas.AddChild("FreeBonusCheckup").AddBehaviour<economy::FreeBonusCheckup>();
+    checkup.collectPopup = &invitation;
+    checkup.Watch(canvas.GetContext().Shared<ChipSelectionLogic>().OnPayoutHandled);
+    if (engine::Node* back = canvas.FindChild("BackToLobby"))
+        if (auto* backToLobby = back->GetBehaviour<BackToLobby>())
+            backToLobby->shopScreen = shop.node().Ref();
+}
+
+// The bucket's tile beside the dealer, and the dialog it opens after a payout
+// once it is full.
+void BuildGoldenBucket(engine::Node& canvas, engine::Node& popups) {
+    economy::BucketHandler::Install(canvas.GetContext());
+    economy::GoldenBucketMaxedOutPopup::Build(popups);
+    economy::GoldenBucketInfoPopup::Build(popups);
+    economy::GoldenBucketModule::Build(canvas, 560, 40);
+}
+
+}  // namespace
+
 void GameSceneBuilder::Build(engine::Scene& scene) {
     engine::Node& canvas = scene.CreateRoot("Canvas");
     canvas.SetSize(CanvasWidth, CanvasHeight);
@@ -134,6 +181,8 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     settler.popup = &InterruptedRoundPopup::Build(popups != nullptr ? *popups : canvas);
     // Where the deal button, the rebet and the doubling find it.
     economy::NotEnoughCreditsPopup::Build(popups != nullptr ? *popups : canvas);
+    BuildShop(canvas, popups != nullptr ? *popups : canvas);
+    BuildGoldenBucket(canvas, popups != nullptr ? *popups : canvas);
 }
 
 }  // namespace paigow::table

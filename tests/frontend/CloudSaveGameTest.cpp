@@ -221,6 +221,8 @@ protected:
         if (!round.empty()) {
             std::ofstream script(scratch / (round + ".script"));
             script << "tap RegularTableButton\nwaitfor DealButton 20\n"
+                      // The table invites the player to the free bonus first.
+                      "waitfor CollectFreeCoinsCloseButton 20\ntap CollectFreeCoinsCloseButton\n"
                       "wait 0.5\ntap Chip_1000\nwait 0.3\ntap DealButton\n"
                       "waitfor SplitButton 20\nwait 0.3\ntap HouseWayButton\ntap SplitButton\n"
                       "wait 1.2\nwaitfor DealButton 20\nscreenshot "

@@ -86,7 +86,8 @@ TEST(InterruptedRoundKillTest, AGameKilledAfterTheDealSettlesTheRoundAtTheNextSt
     const auto data = scratch / "save";
     const auto dealt = scratch / "dealt.png";
     WriteFile(scratch / "deal.script",
-              "tap RegularTableButton\nwaitfor DealButton 20\nwait 1\ntap Chip_5000\ntap "
+              "tap RegularTableButton\nwaitfor DealButton 20\nwaitfor CollectFreeCoinsCloseButton 20\n"
+              "tap CollectFreeCoinsCloseButton\nwait 1\ntap Chip_5000\ntap "
               "DealButton\nwaitfor HouseWayButton 20\nscreenshot " +
                   dealt.string() + "\nwait 3600\n");
     const pid_t game = Launch(program,

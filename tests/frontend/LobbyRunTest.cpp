@@ -28,7 +28,8 @@ TEST(LobbyRunTest, FromTheStartThroughTheLobbyToTheTableAndBack) {
         script << "waitfor AppTrackingNextButton 20\ntap AppTrackingNextButton\nwait 0.5\n"
                << "screenshot " << shot("lobby.png")
                << "\ntap FaceUpTableButton\nwait 0.32\nscreenshot " << shot("loading.png")
-               << "\nwaitfor DealButton 20\nwait 0.5\nscreenshot " << shot("table.png")
+               << "\nwaitfor DealButton 20\nwaitfor CollectFreeCoinsCloseButton 20"
+               << "\ntap CollectFreeCoinsCloseButton\nwait 0.5\nscreenshot " << shot("table.png")
                << "\nback\nwaitfor RegularTableButton 20\nwait 0.5\nscreenshot " << shot("back.png")
                << "\n";
     }

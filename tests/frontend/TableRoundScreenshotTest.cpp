@@ -42,6 +42,9 @@ protected:
         script << "waitfor " << table << "\ntap " << table
                << "\n"
                   "waitfor DealButton 20\n"
+                  // The table invites the player to the free bonus first.
+                  "waitfor CollectFreeCoinsCloseButton 20\n"
+                  "tap CollectFreeCoinsCloseButton\n"
                   "wait 0.5\n"
                   "tap Chip_1000\n"
                   "wait 0.3\n"

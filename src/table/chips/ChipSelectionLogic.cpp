@@ -6,6 +6,7 @@
 
 #include "cards/RuleHandler.h"
 #include "economy/INotEnoughCreditsPopup.h"
+#include "economy/bucket/BucketHandler.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -432,6 +433,8 @@ engine::Sequence ChipSelectionLogic::PayoutSequence(rules::WinLoseData data) {
     state.OnCheckForSpecialDeal.Raise();
     state.OnTriggerRebetControl.Raise();
     AskForPrivacyConsent();
+    // A bucket that filled during this round is offered once the chips are paid.
+    if (auto* bucket = context().Find<economy::BucketHandler>()) bucket->PayoutHandled();
 }
 
 void ChipSelectionLogic::AskForPrivacyConsent() {

@@ -10,6 +10,7 @@
 #include "economy/AnalyticsSink.h"
 #include "economy/FirebaseEventCreator.h"
 #include "economy/FirebaseInitializer.h"
+#include "economy/shop/ShopPopupNew.h"
 #include "platform/RecordingAnalyticsSink.h"
 #include "rules/PaiGowPlayMode.h"
 #include "save/GlobalsAccessor.h"
@@ -125,6 +126,10 @@ TEST(NotEnoughCreditsTest, GettingMoreChipsClosesTheDialogAndOpensTheShopWhenThe
     driver.Tap(CreditsDialog::GetMoreCoinsButtonName);
     EXPECT_FALSE(driver.IsVisible(CreditsDialog::NodeName));
     EXPECT_EQ(table.loader.calls, 0);
+    // The table's own shop opens in its place.
+    EXPECT_TRUE(driver.IsVisible(economy::ShopPopupNew::NodeName));
+    driver.Tap(economy::ShopPopupNew::CloseButtonName);
+    driver.StepSeconds(0.5f);
 
     int shopsOpened = 0;
     bool dialogGoneFirst = false;
