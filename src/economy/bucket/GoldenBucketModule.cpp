@@ -33,7 +33,7 @@ GoldenBucketModule& GoldenBucketModule::Build(engine::Node& parent, float x, flo
     module.button->SetInteractable(true);
     module.button->OnClick().Subscribe([&module] { module.ItemButtonPressed(); });
     module.bucket = &GoldenBucket::Build(*module.button, "GoldenBucketModulePicture", 0, 40, 130);
-    module.coinsText = &PopupFrame::AddNode(root, CoinsTextName, 0, -85, Width, 40);
+    module.coinsText = &PopupFrame::AddNode(root, CoinsTextName, 0, -112, Width, 36);
     module.maxBadge = &PopupFrame::AddNode(root, MaxBadgeName, 60, 95, 110, 40);
     module.maxBadge->SetImage("button_deal");
     module.maxBadge->SetText("<b>FULL</b>");
