@@ -5,6 +5,7 @@
 
 #include "economy/freebonus/FreeBonus.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "platform/InProcessCloudTransport.h"
 #include "save/InvariantText.h"
