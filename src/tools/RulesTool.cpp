@@ -9,6 +9,7 @@
 #include "cards/CardCombination.h"
 #include "cards/CardCombinationData.h"
 #include "cards/CardNotation.h"
+#include "tools/AdviseCommand.h"
 #include "tools/FortuneBonusCensus.h"
 #include "tools/PrintableText.h"
 #include "tools/SettleCommand.h"
@@ -68,6 +69,7 @@ const std::vector<RulesTool::Command>& RulesTool::Commands() {
          "Progress is shown on standard error when it is a terminal.\n",
          Census},
         {"settle", SettleCommand::Synopsis, SettleCommand::Help, SettleCommand::Run},
+        {"advise", AdviseCommand::Synopsis, AdviseCommand::Help, AdviseCommand::Run},
     };
     return commands;
 }

@@ -1,0 +1,497 @@
+#include "cards/MaskHouseWay.h"
+
+#include <array>
+#include <cstddef>
+
+#include "cards/CardCombination.h"
+#include "cards/CompactHouseWay.h"
+#include "cards/HouseWayRankTable.h"
+#include "cards/RankMultiset.h"
+
+namespace paigow::cards {
+
+namespace {
+
+// A sub-hand: some of the hand's bits. Its first card is its highest bit.
+using Bits = std::uint64_t;
+using Type = CardCombination::Type;
+
+constexpr int Two = 2;
+constexpr int Ten = 10;
+constexpr int King = 13;
+constexpr int Ace = 14;
+constexpr int NoSuit = 4;
+constexpr Bits Joker = CardMask::JokerBit;
+constexpr Bits AcesAndJoker = CardMask::RankNibble(Ace) | Joker;
+
+Bits First(Bits set) {
+    return CardMask::Highest(set);
+}
+int Count(Bits set) {
+    return CardMask::Count(set);
+}
+Bits FirstOf(Bits set, int n) {
+    return CardMask::FirstOf(set, n);
+}
+int RankAt(Bits bit) {
+    return CardMask::RankOfIndex(CardMask::HighestIndex(bit));
+}
+int GroupRankAt(Bits bit) {
+    const int rank = RankAt(bit);
+    return rank == CardMask::JokerRank ? Ace : rank;
+}
+Bits OfGroup(Bits set, int rank) {
+    return set & (rank == Ace ? AcesAndJoker : CardMask::RankNibble(rank));
+}
+
+// The five-card straights in the order they are tried, each as its ranks in reporting order.
+constexpr int StraightRanks[10][5] = {
+    {14, 13, 12, 11, 10}, {14, 2, 3, 4, 5}, {13, 12, 11, 10, 9}, {12, 11, 10, 9, 8},
+    {11, 10, 9, 8, 7},    {10, 9, 8, 7, 6}, {9, 8, 7, 6, 5},     {8, 7, 6, 5, 4},
+    {7, 6, 5, 4, 3},      {6, 5, 4, 3, 2},
+};
+
+// The same patterns as rank sets (bit r - 2 for rank r).
+constexpr std::array<std::uint32_t, 10> StraightSets = [] {
+    std::array<std::uint32_t, 10> sets{};
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        for (int rank : StraightRanks[i]) sets[i] |= 1u << (rank - Two);
+    return sets;
+}();
+
+// [joker][rank set]: the first pattern the ranks fill, the joker standing in for one missing
+// rank; -1 when none.
+constexpr auto StraightIndexTable = [] {
+    std::array<std::array<std::int8_t, 1u << 13>, 2> table{};
+    for (std::size_t joker = 0; joker < 2; ++joker) {
+        for (std::uint32_t ranks = 0; ranks < (1u << 13); ++ranks) {
+            std::int8_t found = -1;
+            for (std::size_t i = 0; i < StraightSets.size() && found < 0; ++i) {
+                const int taken = CardMask::Count(ranks & StraightSets[i]);
+                if (taken == 5 || (joker != 0 && taken == 4)) found = static_cast<std::int8_t>(i);
+            }
+            table[joker][ranks] = found;
+        }
+    }
+    return table;
+}();
+
+// A group of equal ranks as the group evaluator reports it.
+struct Groups {
+    Type type = Type::None;
+    Bits first = 0;
+    Bits second = 0;
+};
+
+// A straight, flush or straight flush: its cards, the first five of its list, and its size.
+struct Run {
+    bool found = false;
+    Bits cards = 0;
+    Bits firstFive = 0;
+    int size = 0;
+};
+
+// Marker bit 4 x (r - 2) + 3 for every rank r with at least `size` cards.
+constexpr Bits GroupsOfAtLeast(Bits counts, Bits size) {
+    return (counts + 0x1111111111111111ull * (8 - size)) & 0x8888888888888888ull;
+}
+int LowestMarkedRank(Bits markers) {
+    return __builtin_ctzll(markers) / 4 + Two;
+}
+
+class Hand {
+public:
+    explicit Hand(const MaskHand& hand) : all(hand.cards), suits(hand.suits) {}
+
+    Bits All() const { return all; }
+    int SuitAt(Bits bit) const {
+        for (int s = 0; s < NoSuit; ++s)
+            if ((suits[static_cast<std::size_t>(s)] & bit) != 0) return s;
+        return NoSuit;
+    }
+
+    Groups GroupsOf(Bits set) const {
+        Groups groups;
+        const Bits counts = CardMask::GroupCounts(set);
+        if (const Bits four = GroupsOfAtLeast(counts, 4); four != 0) {
+            const int rank = LowestMarkedRank(four);
+            const Bits cards = OfGroup(set, rank);
+            groups.type = Count(cards) == 5 ? Type::FBFiveAces : Type::FourOfAKind;
+            groups.first = cards;
+            return groups;
+        }
+        const Bits threes = GroupsOfAtLeast(counts, 3);
+        const Bits pairs = GroupsOfAtLeast(counts, 2) & ~threes;
+        if (threes != 0) {
+            const int three = LowestMarkedRank(threes);
+            const bool secondThree = (threes & (threes - 1)) != 0;
+            groups.first = OfGroup(set, three);
+            if (secondThree || pairs == 0) {
+                groups.type = Type::ThreeOfAKind;
+            } else {
+                groups.type = Type::FullHouse;
+                groups.second = OfGroup(set, LowestMarkedRank(pairs));
+            }
+        } else if (pairs != 0) {
+            const int pair = LowestMarkedRank(pairs);
+            const Bits others = pairs & (pairs - 1);
+            if (others != 0) {
+                groups.type = Type::TwoPair;
+                groups.first = OfGroup(set, LowestMarkedRank(others));
+                groups.second = OfGroup(set, pair);
+            } else {
+                groups.type = Type::Pair;
+                groups.first = OfGroup(set, pair);
+            }
+        }
+        return groups;
+    }
+
+    static bool HasJoker(Bits set) { return (set & Joker) != 0; }
+    // Every card of the suit; the joker belongs to none.
+    Bits SuitCards(int suit) const { return suits[static_cast<std::size_t>(suit)]; }
+
+    int MostCommonSuit(Bits set) const {
+        int best = 0;
+        int bestCount = Count(set & suits[0]);
+        for (int s = 1; s < NoSuit; ++s) {
+            const int n = Count(set & suits[static_cast<std::size_t>(s)]);
+            if (n > bestCount) {
+                best = s;
+                bestCount = n;
+            }
+        }
+        return best;
+    }
+
+    Run Flush(Bits set) const {
+        Run run;
+        const Bits suited = set & suits[static_cast<std::size_t>(MostCommonSuit(set))];
+        const int n = Count(suited);
+        const bool joker = HasJoker(set);
+        if (n < 5 && !(n == 4 && joker)) return run;
+        run.found = true;
+        run.cards = suited | (joker ? Joker : 0);
+        run.size = n + (joker ? 1 : 0);
+        // The list is the suited cards from high to low, then the joker.
+        run.firstFive = n >= 5 ? FirstOf(suited, 5) : run.cards;
+        return run;
+    }
+
+    // The first pattern the cards fill, the joker standing in for one missing rank; per rank
+    // the first card in hand order is taken.
+    Run Straight(Bits set, bool suitedOnly) const {
+        Run run;
+        const Bits candidates =
+            suitedOnly ? set & suits[static_cast<std::size_t>(MostCommonSuit(set))] : set;
+        const int index = StraightIndexTable[HasJoker(set) ? 1 : 0][CardMask::RankSet(candidates)];
+        if (index < 0) return run;
+        run.found = true;
+        int taken = 0;
+        for (int rank : StraightRanks[static_cast<std::size_t>(index)]) {
+            const Bits ofRank = candidates & CardMask::RankNibble(rank);
+            if (ofRank != 0) {
+                run.cards |= First(ofRank);
+                ++taken;
+            }
+        }
+        if (taken < 5) run.cards |= Joker;
+        run.size = 5;
+        run.firstFive = run.cards;
+        return run;
+    }
+
+    // The straight flush if there is one, else the flush, else the straight.
+    Run Priority(Bits set) const {
+        const Run straightFlush = Straight(set, true);
+        if (straightFlush.found) return straightFlush;
+        const Run flush = Flush(set);
+        if (flush.found) return flush;
+        return Straight(set, false);
+    }
+
+    bool HoldsStraightOrFlush(Bits set) const {
+        return Straight(set, true).found || Flush(set).found || Straight(set, false).found;
+    }
+
+private:
+    Bits all;
+    std::array<Bits, 4> suits;
+};
+
+using Low = MaskHouseWay::Low;
+
+// Cards named as a set: in hand order.
+Low Ids(Bits set) {
+    return {set, false};
+}
+// Two cards named one by one, in this order.
+Low Ids(Bits first, Bits second) {
+    return {first | second, first < second};
+}
+
+class Setter {
+public:
+    explicit Setter(const Hand& cards) : hand(cards), all(cards.All()) {}
+
+    Low Set() const {
+        const Groups groups = hand.GroupsOf(all);
+        if (groups.type == Type::FBFiveAces) return FiveAces(groups);
+        if (groups.type == Type::FourOfAKind) return FourOfAKind(groups);
+        const Run priority = hand.Priority(all);
+        if (priority.found) return StraightOrFlush(groups, priority);
+        return NoStraightOrFlush(groups);
+    }
+
+private:
+    static int GroupRank(Bits group) { return GroupRankAt(First(group)); }
+
+    Low FiveAces(const Groups& groups) const {
+        const Bits rest = all & ~groups.first;
+        if (Count(rest) == 2 && RankAt(First(rest)) == King &&
+            hand.GroupsOf(rest).type == Type::Pair) {
+            return Ids(rest);
+        }
+        return Ids(FirstOf(groups.first, 2));
+    }
+
+    Low FourOfAKind(const Groups& groups) const {
+        const Bits rest = all & ~groups.first;
+        const Groups restGroups = hand.GroupsOf(rest);
+        const int quadRank = GroupRank(groups.first);
+        if (restGroups.type == Type::Pair || restGroups.type == Type::ThreeOfAKind) {
+            if (quadRank != Ace) return Ids(FirstOf(restGroups.first, 2));
+            if (RankAt(First(restGroups.first)) == King)
+                return Ids(FirstOf(rest & CardMask::RankNibble(King), 2));
+            return Ids(FirstOf(groups.first, 2));
+        }
+        if (quadRank < 7) return Ids(FirstOf(rest, 2));
+        if (quadRank <= Ten && (rest & AcesAndJoker) != 0) return Ids(FirstOf(rest, 2));
+        return Ids(FirstOf(groups.first, 2));
+    }
+
+    Low TwoPairs(const Groups& groups) const {
+        const Bits rest = all & ~groups.first & ~groups.second;
+        const Groups restGroups = hand.GroupsOf(rest);
+        if (restGroups.type == Type::Pair) {
+            Bits best = groups.first;
+            if (GroupRank(groups.second) > GroupRank(best)) best = groups.second;
+            if (GroupRank(restGroups.first) > GroupRank(best)) best = restGroups.first;
+            return Ids(best);
+        }
+        const int higherRank = GroupRank(groups.first);
+        const int topSingle = rest != 0 ? RankAt(First(rest)) : 0;
+        bool keepTogether = false;
+        if (higherRank <= 6) {
+            keepTogether = topSingle >= King;
+        } else if (higherRank <= Ten) {
+            keepTogether = topSingle >= Ace;
+        }
+        return Ids(keepTogether ? FirstOf(rest, 2) : groups.second);
+    }
+
+    Low ThreeOfAKindNoStraight(const Groups& groups) const {
+        const Bits rest = all & ~groups.first;
+        const Groups restGroups = hand.GroupsOf(rest);
+        if (restGroups.type == Type::ThreeOfAKind) {
+            if (GroupRank(restGroups.first) > GroupRank(groups.first))
+                return Ids(FirstOf(restGroups.first, 2));
+            return Ids(FirstOf(groups.first, 2));
+        }
+        if (GroupRank(groups.first) == Ace && rest != 0)
+            return Ids(First(groups.first), First(rest));
+        return Ids(FirstOf(rest, 2));
+    }
+
+    Low FullHouse(const Groups& groups, Bits others) const {
+        const int pairRank = GroupRank(groups.second);
+        const Groups othersGroups = hand.GroupsOf(others);
+        if (othersGroups.type == Type::Pair) {
+            if (RankAt(First(othersGroups.first)) < pairRank) return Ids(groups.second);
+            return Ids(othersGroups.first);
+        }
+        if (pairRank == Two && (others & AcesAndJoker) != 0 &&
+            (others & CardMask::RankNibble(King)) != 0)
+            return Ids(FirstOf(others, 2));
+        return Ids(groups.second);
+    }
+
+    Low NoStraightOrFlush(const Groups& groups) const {
+        switch (groups.type) {
+            case Type::Pair:
+                return Ids(FirstOf(all & ~groups.first, 2));
+            case Type::TwoPair:
+                return TwoPairs(groups);
+            case Type::ThreeOfAKind:
+                return ThreeOfAKindNoStraight(groups);
+            case Type::FullHouse:
+                return FullHouse(groups, all & ~groups.first & ~groups.second);
+            default:
+                // The second and third cards.
+                return Ids(FirstOf(all & ~First(all), 2));
+        }
+    }
+
+    Low PairWithAce(const Groups& groups) const {
+        const Bits top = First(all);
+        const Bits six = all & ~top;
+        const Run sixStraight = hand.Straight(six, false);
+        if (sixStraight.found) {
+            const Bits rest = six & ~sixStraight.cards;
+            if (rest != 0) return Ids(top, First(rest));
+            return Ids(top);
+        }
+        const Run sixFlush = hand.Flush(six);
+        if (sixFlush.found) {
+            const Run wholeFlush = hand.Flush(all);
+            const Run& flush = wholeFlush.found ? wholeFlush : sixFlush;
+            // The suit of the list's first card: a suited card, unless the list is the joker.
+            const Bits suitedInList = flush.cards & ~Joker;
+            const int flushSuit = suitedInList != 0 ? hand.SuitAt(First(suitedInList)) : NoSuit;
+            Bits offSuit = all & ~Joker;
+            if (flushSuit != NoSuit) offSuit = all & ~hand.SuitCards(flushSuit);
+            if (flush.size >= 7) return Ids(FirstOf(all, 2));
+            if (flush.size == 6 && offSuit != 0) return Ids(First(flush.cards), First(offSuit));
+            return Ids(FirstOf(offSuit, 2));
+        }
+        const Bits rest = six & ~groups.first;
+        if (rest != 0) return Ids(top, First(rest));
+        return Ids(top);
+    }
+
+    Low OnePairBesideStraight(const Groups& groups, const Run& priority, Bits outside) const {
+        const int pairRank = GroupRank(groups.first);
+        if (hand.HoldsStraightOrFlush(all & ~groups.first)) return Ids(groups.first);
+        if (priority.size >= 7) return Ids(groups.first);
+        if (priority.size == 6 && Count(outside) == 1 && RankAt(First(outside)) == pairRank)
+            return Ids(groups.first);
+        if ((all & AcesAndJoker) == 0) return Ids(FirstOf(outside, 2));
+        if (pairRank >= Ten && pairRank <= King) return PairWithAce(groups);
+        Bits low = outside;
+        if (pairRank == Ace && Count(low) == 1) {
+            const Bits aces = all & ~low & AcesAndJoker;
+            if (aces != 0) low |= First(aces);
+        }
+        return Ids(low);
+    }
+
+    Low StraightOrFlush(const Groups& groups, const Run& priority) const {
+        const Bits outside = all & ~priority.cards;
+        switch (groups.type) {
+            case Type::Pair:
+                return OnePairBesideStraight(groups, priority, outside);
+            case Type::TwoPair:
+                return TwoPairs(groups);
+            case Type::ThreeOfAKind: {
+                if (Count(outside) >= 2) return Ids(outside);
+                // The highest cards of the straight or flush; its ranks differ, so hand order.
+                return Ids(outside | FirstOf(priority.cards, 2 - Count(outside)));
+            }
+            case Type::FullHouse:
+                return FullHouse(groups, outside);
+            default: {
+                const Bits highest = First(priority.cards);
+                const Bits six = all & ~highest;
+                const Run kept = hand.Priority(six);
+                if (kept.found) {
+                    const Bits spare = six & ~kept.firstFive;
+                    if (spare != 0) return Ids(First(spare), highest);
+                }
+                return Ids(FirstOf(outside, 2));
+            }
+        }
+    }
+
+    const Hand& hand;
+    Bits all;
+};
+
+}  // namespace
+
+MaskHouseWay::Low MaskHouseWay::LowCards(const MaskHand& hand) {
+    const Hand cards(hand);
+    return Setter(cards).Set();
+}
+
+GlobalIdList MaskHouseWay::GetLowHandCardIndices(HandView dealtHand) {
+    constexpr std::size_t HandSize = 7;
+    if (dealtHand.size() != HandSize) return {};
+    // One pass over the cards: each card's kind (RankMultiset) and its place among the cards
+    // of its kind in dealing order, the count of every kind and of every suit.
+    std::array<std::uint8_t, HandSize> kind{};
+    std::array<std::uint8_t, HandSize> place{};
+    std::array<std::uint8_t, HandSize> suit{};
+    // Which card is the place-th of its kind: 4 x kind + place -> position in the hand.
+    std::array<std::uint8_t, 64> cardAt{};
+    std::uint64_t counts = 0;      // four bits per kind
+    std::uint32_t suitCounts = 0;  // one byte per suit
+    // Anything a deck cannot deal sets a bit here; the checks stay off the path of every card.
+    std::uint32_t odd = 0;
+    for (std::size_t i = 0; i < HandSize; ++i) {
+        const Card* card = dealtHand[i];
+        const auto k = static_cast<std::uint32_t>(static_cast<int>(card->Type()) - Two);
+        const auto cardSuit = static_cast<std::uint32_t>(card->Suit());
+        const std::uint32_t joker = k == 13 ? 1 : 0;
+        const std::uint32_t shift = 4 * (k & 15);
+        const auto before = static_cast<std::uint32_t>((counts >> shift) & 0xF);
+        odd |= (k > 13 ? 1u : 0u) | ((cardSuit >= NoSuit ? 1u : 0u) & ~joker) |
+               (before >= 4 - 3 * joker ? 1u : 0u);
+        kind[i] = static_cast<std::uint8_t>(k);
+        place[i] = static_cast<std::uint8_t>(before & 3);
+        suit[i] = static_cast<std::uint8_t>(cardSuit & 3);
+        cardAt[(4 * k + (before & 3)) & 63] = static_cast<std::uint8_t>(i);
+        counts += std::uint64_t{1} << shift;
+        suitCounts += (1u << (8 * (cardSuit & 3))) & (joker - 1);
+    }
+    const bool usual = odd == 0;
+    if (!usual) {
+        // More cards of a rank than a deck holds, or a card outside the deck: the list-based
+        // house way reads any hand.
+        std::array<const Card*, HandSize> sorted{};
+        for (std::size_t i = 0; i < HandSize; ++i) sorted[i] = dealtHand[i];
+        CardCombination::SortHand(std::span<const Card*>(sorted));
+        return CompactHouseWay::GetLowHandCardIndices(HandView(sorted.data(), sorted.size()));
+    }
+
+    const bool hasJoker = (counts >> 52) != 0;
+    const std::uint32_t needed = hasJoker ? 4 : 5;
+    const bool flushPossible = ((suitCounts + 0x01010101u * (128 - needed)) & 0x80808080u) != 0;
+    if (!flushPossible) {
+        // No suit is read: the ranks alone pick the low cards, by kind and place. A card's
+        // place among the seven from the lowest is the count of lower kinds (the nibbles
+        // below its own, summed by one multiplication) plus its place within its kind.
+        std::uint32_t multiset = 0;
+        for (std::size_t i = 0; i < HandSize; ++i) {
+            const std::uint64_t lower = counts & ((std::uint64_t{1} << (4 * kind[i])) - 1);
+            const auto below = static_cast<int>((lower * 0x1111111111111111ull) >> 60);
+            multiset += RankMultiset::Term(below + place[i], kind[i]);
+        }
+        const std::uint16_t low = HouseWayRankTable::Shared().LowCards(multiset);
+        if (low != 0) {
+            return GlobalIdList{dealtHand[cardAt[low & 0x3F]]->GlobalId(),
+                                dealtHand[cardAt[(low >> 8) & 0x3F]]->GlobalId()};
+        }
+    }
+
+    MaskHand hand;
+    std::array<int, HandSize> index{};
+    for (std::size_t i = 0; i < HandSize; ++i) {
+        // The first card of a rank takes its highest slot, so it comes first in hand order.
+        index[i] = kind[i] == 13 ? CardMask::JokerIndex : 4 * kind[i] + 3 - place[i];
+        const std::uint64_t bit = std::uint64_t{1} << index[i];
+        hand.cards |= bit;
+        if (kind[i] != 13) hand.suits[suit[i]] |= bit;
+    }
+    const Low low = LowCards(hand);
+    GlobalIdList ids;
+    for (Bits rest = low.cards; rest != 0;) {
+        const int at = CardMask::HighestIndex(rest);
+        rest ^= std::uint64_t{1} << at;
+        for (std::size_t i = 0; i < HandSize; ++i)
+            if (index[i] == at) ids.push_back(dealtHand[i]->GlobalId());
+    }
+    if (low.laterFirst && ids.size() == 2) return GlobalIdList{ids[1], ids[0]};
+    return ids;
+}
+
+}  // namespace paigow::cards
