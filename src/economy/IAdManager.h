@@ -13,16 +13,18 @@ public:
     virtual ~IAdManager() = default;
     virtual bool IsInterstitialAdReady() = 0;
     virtual void ShowInterstitialAd() = 0;
-    // Raised when a shown interstitial has been closed.
+    // Raised once after every ShowInterstitialAd: the ad was closed, or could
+    // not be shown at all.
     virtual engine::Event<>& OnInterstitialAdClosedEvent() = 0;
 
     // The rewarded video the shop offers for chips. A manager without one
     // never has it ready.
     virtual bool IsUnskippableVideoAdReady() { return false; }
     virtual void ShowUnskippableVideoAd() {}
-    // Watched to the end: the reward is due.
+    // The reward is due: raised at most once a show, and never without one.
     engine::Event<> OnUnskippableVideoAdFinished;
-    // Closed early: nothing is due.
+    // Closed early or not shown: nothing is due, unless the network's reward
+    // still follows, with OnUnskippableVideoAdFinished.
     engine::Event<> OnUnskippableVideoAdAborted;
     engine::Event<> OnUnskippableVideoAdOpened;
     // The ad network has (true) or has no longer (false) a video to show.

@@ -12,7 +12,10 @@
 
 #include "economy/AnalyticsSink.h"
 #include "economy/OrvaneConfiguration.h"
+#include "economy/ads/AdManager.h"
 #include "economy/freebonus/GotCoinsPopupService.h"
+#include "economy/notifications/LocalNotifications.h"
+#include "economy/notifications/NotificationTracker.h"
 #include "economy/purchase/ShopItems.h"
 #include "economy/titledata/ServerSettingsLogin.h"
 #include "engine/App.h"
@@ -32,6 +35,7 @@
 #include "engine/UrlOpener.h"
 #include "frontend/ArtLibrary.h"
 #include "frontend/DataDirectory.h"
+#include "frontend/DataFolderLock.h"
 #include "frontend/DesktopDeviceInfo.h"
 #include "frontend/DesktopInput.h"
 #include "frontend/Display.h"
@@ -43,8 +47,11 @@
 #include "frontend/TextRenderer.h"
 #include "lobby/LobbySceneBuilder.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/DesktopSocialSignIn.h"
+#include "platform/HouseAdNetwork.h"
 #include "platform/HttpCloudTransport.h"
 #include "platform/InProcessCloudTransport.h"
+#include "platform/DesktopNotificationHandler.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 #include "platform/NetworkManagerMonitor.h"
 #include "platform/TestStorePurchaseHandler.h"
@@ -154,6 +161,28 @@ void ConfigureLocationLookup(engine::Context& context, const LaunchOptions& opti
     context.Service<save::IpStackAPI>().Configure({origin, key});
 }
 
+// Facebook and Apple sign in through the providers the cloud server hosts,
+// in the system browser. The service in the data folder hosts none: there
+// the buttons' sign-in fails and the device identifier stays the login.
+void ProvideSocialSignIn(engine::Context& context, const LaunchOptions& options,
+                         const engine::Log& log) {
+    if (!options.cloudUrl) return;
+    const std::string& url = *options.cloudUrl;
+    const std::size_t hostStart = url.find("://");
+    const std::string origin =
+        url.substr(0, hostStart == std::string::npos ? 0 : url.find('/', hostStart + 3));
+    platform::CurlHttpClient::Options client;
+    client.caFile = options.cloudCa;
+    context.Provide<save::ISocialSignIn>(std::make_unique<platform::DesktopSocialSignIn>(
+        context,
+        std::make_unique<platform::CurlHttpClient>(context.Service<engine::MainThreadQueue>(),
+                                                   log, client),
+        platform::DesktopSocialSignIn::HostedAt(origin), [&context](const std::string& page) {
+            auto* opener = context.Find<engine::UrlOpener>();
+            return opener != nullptr && opener->Open(page);
+        }));
+}
+
 // Start-up gives up on a login long before.
 constexpr auto LongestLogin = std::chrono::minutes(1);
 
@@ -216,6 +245,23 @@ void DesktopGame::StartServices() {
     // The desktop's store: the test store, its receipts signed and checked
     // by the cloud service.
     platform::TestStorePurchaseHandler::Install(app->GetContext(), app->Scenes());
+    // The reminders: kept in the data folder and shown by the helper beside
+    // the game, also while it is closed.
+    platform::DesktopNotificationHandler::Install(app->GetContext(), dataFolder,
+                                                  options.notification);
+    economy::LocalNotifications::Install(app->GetContext());
+    // The ads: the house network's own ads, over everything, behind the
+    // advertisement manager; PAIGOW_AD_FILL_RATE (percent) lets loads fail.
+    platform::HouseAdNetwork::Settings houseAds;
+    if (const char* fill = std::getenv(platform::HouseAdNetwork::FillRateVariable)) {
+        if (const auto rate = platform::HouseAdNetwork::FillRateFromPercent(fill))
+            houseAds.fillRate = *rate;
+        else
+            log->Warning(std::string(platform::HouseAdNetwork::FillRateVariable) +
+                         " is not a percentage from 0 to 100; every ad load finds one");
+    }
+    platform::HouseAdNetwork::Install(app->GetContext(), app->Scenes(), houseAds);
+    economy::AdManager::ProvideTo(app->GetContext());
     // After the first frame, once the internet watch has looked: the
     // framework remembers whether the game started offline.
     app->RunAfterFrameWork([this] {
@@ -224,6 +270,8 @@ void DesktopGame::StartServices() {
         orvane.purchaseConfiguration.productConfigurations =
             economy::ShopItems::ProductConfigurations();
         orvane.Ads = true;
+        orvane.adConfiguration.intersitialAd.desktopID = "house-interstitial";
+        orvane.adConfiguration.unskippableVideoAd.desktopID = "house-rewarded-video";
         orvane.Sharing = true;
         orvane.Notifications = true;
         orvane.Analytics = true;
@@ -231,6 +279,7 @@ void DesktopGame::StartServices() {
             .PersistentScene()
             .CreateRoot("Orvane")
             .AddBehaviour<economy::OrvaneConfiguration>(std::move(orvane));
+        economy::NotificationTracker::Install(app->Scenes());
     });
 }
 
@@ -246,7 +295,44 @@ void DesktopGame::PrepareSave() {
     backdrop = "felt_green";
 }
 
+bool DesktopGame::TakeDataFolder() {
+    if (folderLock) return true;
+    // No folder, no game on it: a game that cannot be seen must leave none
+    // behind, so the lock waits until the folder is made.
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataFolder, error)) return true;
+    folderLock = std::make_unique<DataFolderLock>(dataFolder);
+    switch (folderLock->GetState()) {
+        case DataFolderLock::State::Held:
+            return true;
+        case DataFolderLock::State::Unavailable:
+            log->Warning("Playing without the data folder's lock: " + folderLock->Reason());
+            return true;
+        case DataFolderLock::State::Taken:
+            break;
+    }
+    anotherGameRuns = true;
+    if (!options.notification) {
+        log->Info("Pai Gow Poker is already running on " + dataFolder.string() +
+                  "; this start ends here");
+        return false;
+    }
+    std::string reason;
+    if (platform::DesktopNotificationHandler::HandOverTap(dataFolder, *options.notification,
+                                                          &reason)) {
+        log->Info("Notification " + std::to_string(*options.notification) +
+                  " handed to the game already running on " + dataFolder.string());
+    } else {
+        log->Error("Notification " + std::to_string(*options.notification) +
+                   " not handed to the game already running: " + reason);
+        failed = true;
+    }
+    return false;
+}
+
 bool DesktopGame::Start() {
+    // Before anything reads the save or opens a window.
+    if (!TakeDataFolder()) return false;
     if (!LoadScript()) return false;
     // First: a game nobody can see must not start at all.
     display = options.screenshot
@@ -259,6 +345,8 @@ bool DesktopGame::Start() {
     std::filesystem::create_directories(dataFolder, error);
     if (error)
         log->Error("Cannot make the save folder " + dataFolder.string() + ": " + error.message());
+    // A folder made just now: another game may have made it at the same time.
+    if (!TakeDataFolder()) return false;
     store = std::make_unique<engine::SqliteKeyValueStore>(dataFolder / DataDirectory::StoreFileName,
                                                           *log);
     credentials = std::make_unique<engine::FileCredentialStore>(
@@ -295,6 +383,7 @@ bool DesktopGame::Start() {
     StartAnalytics();
     ProvideCloudTransport(app->GetContext(), options, dataFolder, *log);
     ConfigureLocationLookup(app->GetContext(), options, *log);
+    ProvideSocialSignIn(app->GetContext(), options, *log);
     shell::PrivacyHandler::Install(app->Scenes());
     // Before the first login, whose success fetches the first server time.
     app->GetContext().Service<save::KelTime>().OnGameStarted();
@@ -428,7 +517,8 @@ bool DesktopGame::Frame(float seconds) {
 }
 
 int DesktopGame::Run() {
-    if (!Start()) return 1;
+    // Another game has the save: this start has done its part.
+    if (!Start()) return anotherGameRuns && !failed ? 0 : 1;
     if (display->IsOffscreen()) {
         // No one is watching: fixed frames as fast as they go, then the screenshot.
         while (true) {

@@ -24,6 +24,7 @@ class Random;
 namespace paigow::frontend {
 
 class ArtLibrary;
+class DataFolderLock;
 class DesktopInput;
 class Display;
 class FontSet;
@@ -70,6 +71,9 @@ public:
     Display& GetDisplay();
     engine::KeyValueStore& Store();
     bool ScriptFailed() const;
+    // Start found another game on the data folder (and handed it the
+    // notification that opened this one): nothing else was started.
+    bool AnotherGameRuns() const { return anotherGameRuns; }
     const std::filesystem::path& DataFolder() const { return dataFolder; }
 
 private:
@@ -86,10 +90,17 @@ private:
     // The backdrop of the scene now active, painted if it was not.
     void FollowActiveScene(const std::string& scene);
     void HonourScreenSettings();
+    // The data folder's lock once the folder is there (called before the
+    // window opens and again once the folder is made); false when another
+    // game holds it.
+    bool TakeDataFolder();
     void Render();
 
     LaunchOptions options;
     std::filesystem::path dataFolder;
+    // Declared early, so it is let go of last, after the save is written.
+    std::unique_ptr<DataFolderLock> folderLock;
+    bool anotherGameRuns = false;
     std::unique_ptr<engine::Log> log;
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::CredentialStore> credentials;

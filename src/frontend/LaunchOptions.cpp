@@ -89,6 +89,15 @@ const std::map<std::string, ValueReader, std::less<>>& ValueFlags() {
              o.cloudCa = std::filesystem::path(v);
              return {};
          }},
+        {"--notification",
+         [](LaunchOptions& o, std::string_view v) -> std::string {
+             int id = -1;
+             if (!ParseNumber(v, id) || id < 0 || id > 8)
+                 return "--notification takes an identifier from 0 to 8, not '" + std::string(v) +
+                        "'";
+             o.notification = id;
+             return {};
+         }},
         {"--frames",
          [](LaunchOptions& o, std::string_view v) -> std::string {
              int frames = 0;
@@ -194,6 +203,7 @@ std::string CommandLine::Usage() {
            "                            (default: $PAIGOW_CLOUD, else the service in DIR)\n"
            "  --cloud-ca FILE           trust the server's certificate from this CA file\n"
            "                            (default: $PAIGOW_CLOUD_CA, else the system's)\n"
+           "  --notification ID         opened by a click on the reminder ID (0-8)\n"
            "  --help                    this text\n"
            "\n"
            "$PAIGOW_LOCATION_KEY: the access key of the server's location lookup, which\n"

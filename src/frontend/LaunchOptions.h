@@ -31,6 +31,9 @@ struct LaunchOptions {
     // Set: the server's certificate is checked against this CA (PEM) instead
     // of the system's; PAIGOW_CLOUD_CA in the environment sets it too.
     std::optional<std::filesystem::path> cloudCa;
+    // Set: the game was opened by a click on the reminder of this identifier
+    // (0 to 8), which is reported once.
+    std::optional<int> notification;
     int frames = 1;
     int width = 1280;
     int height = 720;

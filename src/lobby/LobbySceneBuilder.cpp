@@ -8,9 +8,14 @@
 #include "economy/bucket/GoldenBucketMaxedOutPopup.h"
 #include "economy/bucket/LobbyGoldenBucket.h"
 #include "economy/freebonus/FreeBonusButton.h"
+#include "economy/liveops/CoinGiftPopup.h"
+#include "economy/liveops/GrabEventHandler.h"
+#include "economy/liveops/SpecialOfferLobbyButton.h"
+#include "economy/liveops/SpecialOfferPopup.h"
 #include "economy/purchase/PendingPurchaseCheck.h"
 #include "economy/rateus/RateUsPopup.h"
 #include "economy/shop/ShopPopupNew.h"
+#include "economy/social/FacebookLoginButton.h"
 #include "engine/Color.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -76,6 +81,20 @@ void BuildGoldenBucket(engine::Node& canvas, engine::Node& popups) {
     economy::LobbyGoldenBucket::Build(canvas, 800, -40);
 }
 
+// Facebook below the tables (invitations once signed in) and at the foot of
+// the options (logging out once signed in).
+void BuildFacebookButtons(engine::Node& canvas, shell::OptionsPopup& options) {
+    economy::FacebookLoginButton::Build(canvas, "LobbyFacebookButton", 0, -385, 480, 72, false);
+    // The options' foot: the button on the left with its note beside it,
+    // the player id moved to the right to make room.
+    auto& inOptions = economy::FacebookLoginButton::Build(
+        *options.contentHolder, "OptionsFacebookButton", -590, -352, 320, 56, true);
+    inOptions.freeChipsNote->SetLocalPosition({345, 0, 0});
+    inOptions.freeChipsNote->SetSize(340, 30);
+    options.playerIdText->SetLocalPosition({400, -352, 0});
+    options.playerIdText->SetSize(620, 34);
+}
+
 }  // namespace
 
 void LobbySceneBuilder::Register(engine::SceneManager& scenes) {
@@ -125,6 +144,7 @@ void LobbySceneBuilder::Build(engine::Scene& scene) {
     settler.popup = &table::InterruptedRoundPopup::Build(popups);
     shell::OptionsPopup& optionsPopup = shell::OptionsPopup::Build(popups);
     options.OnClick().Subscribe([&optionsPopup] { optionsPopup.Show(); });
+    BuildFacebookButtons(canvas, optionsPopup);
 
     engine::Node& shopButton =
         Add(canvas, std::string(economy::ShopPopupNew::ShopButtonName), 700, 270, 300, 80);
@@ -138,6 +158,11 @@ void LobbySceneBuilder::Build(engine::Scene& scene) {
     shop.rateUsPopup = &economy::RateUsPopup::Build(popups);
     shopButton.OnClick().Subscribe([&shop] { shop.OnLobbyShopButtonPressed(); });
     BuildGoldenBucket(canvas, popups);
+    // The operators' gifts and special offers, asked for while the lobby shows.
+    economy::CoinGiftPopup& giftPopup = economy::CoinGiftPopup::Build(popups);
+    economy::SpecialOfferPopup& offerPopup = economy::SpecialOfferPopup::Build(popups);
+    economy::SpecialOfferLobbyButton::Build(canvas, -800, -40, offerPopup);
+    economy::GrabEventHandler::Build(canvas, offerPopup, giftPopup);
 }
 
 }  // namespace paigow::lobby

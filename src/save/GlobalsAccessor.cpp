@@ -147,6 +147,12 @@ bool GlobalsAccessor::AutoRebetOn() const {
 void GlobalsAccessor::SetAutoRebetOn(bool value) {
     SetFlag(Keys::AUTO_REBET_ON, value);
 }
+bool GlobalsAccessor::ShowBestSplitOn() const {
+    return Flag(PlayerPrefKeysNotSync::SHOW_BEST_SPLIT_ON, false);
+}
+void GlobalsAccessor::SetShowBestSplitOn(bool value) {
+    SetFlag(PlayerPrefKeysNotSync::SHOW_BEST_SPLIT_ON, value);
+}
 bool GlobalsAccessor::FacebookLogged() const {
     return Flag(PlayerPrefKeysNotSync::FACEBOOK_LOGGED, false);
 }

@@ -81,6 +81,9 @@ public:
     void SetHapticFeedbackOn(bool value);
     bool AutoRebetOn() const;
     void SetAutoRebetOn(bool value);
+    // The table's hint of the best way to set the player's cards; off until the player asks.
+    bool ShowBestSplitOn() const;
+    void SetShowBestSplitOn(bool value);
     bool FacebookLogged() const;
     void SetFacebookLogged(bool value);
     bool FacebookLoginRewardClaimed() const;

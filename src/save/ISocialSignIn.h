@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Event.h"
+
 namespace paigow::save {
 
 // The Facebook and Apple sign-ins as the login flow sees them: the
@@ -19,8 +21,15 @@ public:
 
     virtual ~ISocialSignIn() = default;
 
+    // Raised with the new state whenever the player signs in to Facebook or
+    // out of it.
+    engine::Event<bool> OnFacebookLoggedInChanged;
+
     // Starts the Facebook library; nothing waits for it.
     virtual void InitializeFacebook() = 0;
+    // Signs the player out of Facebook on this device: its token is
+    // forgotten. Nothing is sent to the cloud service.
+    virtual void LogoutFacebook() {}
     // Whether the Facebook library holds a signed-in player.
     virtual bool IsFacebookLoggedIn() const = 0;
     // Asks the player to sign in with Facebook; onResult runs once.

@@ -167,6 +167,7 @@ void LoginHandler::OnLoginSuccess(const LoginResult& loginResult) {
     login.isLoggingInWithFacebook = false;
     isLoggingIn = false;
     login.WillPotentiallyLinkIdentity = false;
+    appleSignInAskedAgain = false;
     const std::string lastLogin =
         loginResult.LastLoginTime ? loginResult.LastLoginTime->ToInvariantString() : std::string();
     context().GetLog().Info("Successfully logged in. \nData: \nPlayfabID: " +
@@ -227,11 +228,15 @@ void LoginHandler::OnLoginFailure(const PlayFabError& error) {
         return;
     }
     if (login.isLoggingInWithApple) {
-        if (RejectsAppleToken(error.Error) && social != nullptr) {
-            // The player is asked to sign in with Apple again.
+        // The player is asked to sign in with Apple again, once: a sign-in
+        // the player cancelled leaves no token, which the service rejects
+        // too, and asking again would never end.
+        if (RejectsAppleToken(error.Error) && social != nullptr && !appleSignInAskedAgain) {
+            appleSignInAskedAgain = true;
             social->ClearAppleSignInUserId();
             LoginWithApple();
         } else {
+            appleSignInAskedAgain = false;
             login.isLoggingInWithApple = false;
             LoginWithDeviceID();
             InitializeFacebook();

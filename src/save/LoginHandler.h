@@ -121,6 +121,8 @@ private:
     int curRetries = 0;
     bool didFacebookLoginTry = false;
     bool didLinkFacebook = false;
+    // The player was asked to sign in with Apple again after a rejected token.
+    bool appleSignInAskedAgain = false;
     std::optional<engine::DateTime> focusLostTime;
     double focusLostSinceSeconds = 0;
     bool isLoggingIn = false;

@@ -137,7 +137,17 @@ std::optional<GetUserDataResult> PlayFabAnswer::UserData(const JsonValue& data) 
 std::optional<UpdateUserDataResult> PlayFabAnswer::UpdatedUserData(const JsonValue& data) {
     const std::optional<std::uint32_t> version = Version(data["DataVersion"]);
     if (!version) return std::nullopt;
-    return UpdateUserDataResult{*version};
+    UpdateUserDataResult result{*version, {}};
+    // A service that names nothing consumed took nothing; one whose list
+    // cannot be read is not believed about the rest either.
+    const JsonValue& consumed = data["Consumed"];
+    if (consumed.IsNull()) return result;
+    if (!consumed.IsObject()) return std::nullopt;
+    for (const auto& [key, value] : consumed.Members()) {
+        if (!value->IsString()) return std::nullopt;
+        result.Consumed[key] = value->AsString();
+    }
+    return result;
 }
 
 std::optional<GetTitleDataResult> PlayFabAnswer::TitleData(const JsonValue& data) {

@@ -1,8 +1,10 @@
 #include "save/PlayFabClientAPI.h"
 
 #include "engine/Context.h"
+#include "engine/KeyValueStore.h"
 #include "engine/MainThreadQueue.h"
 #include "save/PlayFabAnswer.h"
+#include "save/PlayerPrefKeys.h"
 
 namespace paigow::save {
 
@@ -305,6 +307,13 @@ void PlayFabClientAPI::ExecuteFunction(std::string_view functionName,
 
 void PlayFabClientAPI::Send(Outgoing outgoing, DataReader read, Failure onError) {
     const std::string call(outgoing.call);
+    // The player deleted the account from this device: nothing of it, not
+    // even a login, goes to the service again.
+    if (context.Store().GetInt(PlayerPrefKeys::ACCOUNT_DELETED, 0) == 1) {
+        FailLater(std::move(onError),
+                  {PlayFabErrorCode::AccountDeleted, 0, "the account has been deleted", 0});
+        return;
+    }
     if (outgoing.access == Access::Session && sessionTicket.empty()) {
         FailLater(std::move(onError),
                   {PlayFabErrorCode::NotLoggedIn, 0, call + " needs a login first", 0});

@@ -57,6 +57,9 @@ struct GetUserDataResult {
 
 struct UpdateUserDataResult {
     std::uint32_t DataVersion = 0;
+    // The operator's keys this update removed, with the values they held
+    // at that moment: what a consumer of a gift or an offer really took.
+    std::map<std::string, std::string> Consumed;
 };
 
 struct GetTitleDataResult {

@@ -23,6 +23,7 @@
 #include "table/labels/ResultDisplayBuilder.h"
 #include "table/paytables/PayTablesBuilder.h"
 #include "table/presentation/TablePresentationBuilder.h"
+#include "table/round/BestSplitHint.h"
 #include "table/round/BetHandler.h"
 #include "table/round/CardUI.h"
 #include "table/round/Dealer.h"
@@ -159,6 +160,8 @@ void GameSceneBuilder::Build(engine::Scene& scene) {
     Hand& dealerHand = BuildHand(table, "DealerHand", false, DealerRowY);
     Hand& playerHand = BuildHand(table, "PlayerHand", true, PlayerRowY);
     BuildButtons(table);
+    // Shown only when the player has asked for it in the options.
+    BestSplitHint::Build(table, playerHand, dealerHand);
 
     engine::Node& controller = table.AddChild("Dealer");
     Dealer& dealer = controller.AddBehaviour<Dealer>();

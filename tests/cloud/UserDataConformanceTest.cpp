@@ -179,6 +179,50 @@ TEST_P(CloudConformance, GiftsNotYetCollectedAddUp) {
               "5250");
 }
 
+// The game shows a gift for what its removal took, never for what an
+// earlier read said: a gift that grew in between is paid whole, and of two
+// devices consuming one gift only one is told it took anything.
+TEST_P(CloudConformance, ConsumingAnOperatorEventAnswersWhatItTook) {
+    const Player player = NewPlayer();
+    const Player stranger = NewPlayer();
+    ASSERT_TRUE(Operate({"gift", player.playerId, "5000"}).ok);
+    ASSERT_TRUE(
+        Operate({"offer", player.playerId, R"({"pack":"liveops_9_99","bonus":10,"id":3})"}).ok);
+    const nlohmann::json seen =
+        Ok("/Client/GetUserData", {{"Keys", {"GrabEvent_FreeCoins"}}}, player.ticket);
+    ASSERT_EQ(seen["Data"]["GrabEvent_FreeCoins"]["Value"], "5000");
+    ASSERT_TRUE(Operate({"gift", player.playerId, "250"}).ok);
+
+    struct Step {
+        const char* what;
+        nlohmann::json update;
+        nlohmann::json consumed;
+    };
+    const std::vector<Step> steps = {
+        {"the gift, grown since it was read",
+         {{"Data", {{"GrabEvent_FreeCoins", nullptr}}}},
+         {{"GrabEvent_FreeCoins", "5250"}}},
+        {"the same gift again", {{"Data", {{"GrabEvent_FreeCoins", nullptr}}}}, nlohmann::json::object()},
+        {"the offer beside a save",
+         {{"Data", {{"SaveData", "save"}}}, {"KeysToRemove", {"GrabEvent_SpecialOffer"}}},
+         {{"GrabEvent_SpecialOffer", "liveops_9_99;10;3"}}},
+        {"a save alone", {{"Data", {{"SaveData", "newer"}}}}, nlohmann::json::object()},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(Ok("/Client/UpdateUserData", step.update, player.ticket)["Consumed"],
+                  step.consumed);
+    }
+    // Another player's removal never reaches this player's gift.
+    ASSERT_TRUE(Operate({"gift", player.playerId, "7"}).ok);
+    EXPECT_EQ(Ok("/Client/UpdateUserData", {{"KeysToRemove", {"GrabEvent_FreeCoins"}}},
+                 stranger.ticket)["Consumed"],
+              nlohmann::json::object());
+    EXPECT_EQ(Ok("/Client/UpdateUserData", {{"KeysToRemove", {"GrabEvent_FreeCoins"}}},
+                 player.ticket)["Consumed"],
+              (nlohmann::json{{"GrabEvent_FreeCoins", "7"}}));
+}
+
 TEST_P(CloudConformance, AnOfferReachesTheGameAsItsPackText) {
     const Player player = NewPlayer();
     ASSERT_TRUE(

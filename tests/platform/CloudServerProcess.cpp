@@ -16,6 +16,13 @@ CloudServerProcess::CloudServerProcess(std::vector<std::string> options)
     Start();
 }
 
+CloudServerProcess::CloudServerProcess(std::vector<std::string> options,
+                                       const std::string& settingsJson)
+    : extra(std::move(options)) {
+    testsupport::WriteBytes(folder / "settings.json", settingsJson);
+    Start();
+}
+
 CloudServerProcess::~CloudServerProcess() {
     if (process) Stop();
 }
@@ -51,6 +58,13 @@ std::string CloudServerProcess::Url(const std::string& scheme) const {
 
 std::string CloudServerProcess::Log() const {
     return testsupport::ReadBytes(folder / "server.log");
+}
+
+cloud::test::HttpTestProcess::Outcome CloudServerProcess::Operate(
+    const std::vector<std::string>& args) const {
+    std::vector<std::string> words{"--database", "sqlite:" + (folder / "cloud.db").string()};
+    words.insert(words.end(), args.begin(), args.end());
+    return cloud::test::HttpTestProcess::Run(words);
 }
 
 SilentServer::SilentServer() {

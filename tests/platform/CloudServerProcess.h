@@ -16,6 +16,8 @@ class CloudServerProcess {
 public:
     // options: more serve options (TLS files, say).
     explicit CloudServerProcess(std::vector<std::string> options = {});
+    // With the settings file's text given (hosted identity providers, say).
+    CloudServerProcess(std::vector<std::string> options, const std::string& settingsJson);
     ~CloudServerProcess();
 
     // On the port of the last start (any free one the first time).
@@ -25,6 +27,9 @@ public:
     unsigned short Port() const { return port; }
     std::string Url(const std::string& scheme = "http") const;
     std::string Log() const;
+    // Runs an operator's command (`paigow-cloud --database ... args...`) on
+    // the server's database while it serves.
+    cloud::test::HttpTestProcess::Outcome Operate(const std::vector<std::string>& args) const;
 
 private:
     testsupport::ScratchDirectory folder;

@@ -26,6 +26,7 @@
 #include "save/CloudTransport.h"
 #include "save/GlobalsAccessor.h"
 #include "save/PlayFabClientAPI.h"
+#include "save/PlayFabLogin.h"
 #include "save/PlayFabTestCloud.h"
 #include "save/PlayerPrefKeysNotSync.h"
 #include "shell/StandardPopup.h"
@@ -80,17 +81,24 @@ private:
 // the test store installed and the purchase manager ready.
 class Device {
 public:
+    // Whether the player logs in before the store comes up, as at most
+    // starts, or the store is up first (a slow login).
+    enum class Login { First, Later };
+
     Device(save::test::PlayFabTestCloud& cloud, const std::string& deviceId,
-           std::shared_ptr<engine::MemoryKeyValueStore> store = nullptr)
+           std::shared_ptr<engine::MemoryKeyValueStore> store = nullptr,
+           Login login = Login::First)
         : driver(engine::HeadlessDriver::Options{.store = std::move(store)}) {
         engine::Context& context = driver.GetContext();
         InProcessCloudTransport::ProvideTo(context, cloud.Service());
         shell::StandardPopup::ProvideTo(context);
-        bool loggedIn = false;
-        context.Service<save::PlayFabClientAPI>().LoginWithAndroidDeviceID(
-            deviceId, "Test Device", [&](const save::LoginResult&) { loggedIn = true; },
-            [](const save::PlayFabError& error) { FAIL() << error.Report(); });
-        EXPECT_TRUE(save::test::StepUntil(driver, [&] { return loggedIn; }));
+        if (login == Login::First) {
+            bool loggedIn = false;
+            context.Service<save::PlayFabClientAPI>().LoginWithAndroidDeviceID(
+                deviceId, "Test Device", [&](const save::LoginResult&) { loggedIn = true; },
+                [](const save::PlayFabError& error) { FAIL() << error.Report(); });
+            EXPECT_TRUE(save::test::StepUntil(driver, [&] { return loggedIn; }));
+        }
         TestStorePurchaseHandler::Settings settings;
         settings.loadSeconds = 0.1f;
         settings.deferredApprovalSeconds = DeferredApprovalSeconds;
@@ -262,6 +270,34 @@ TEST(TestStorePurchaseTest, AChargedUndeliveredPurchaseIsCreditedOnceAtTheNextSt
     Settle(third);
     EXPECT_DOUBLE_EQ(third.Money(), Pack1Chips);
     EXPECT_FALSE(third.Purchases().IsPurchasePending());
+    EXPECT_EQ(store->GetString(save::PlayerPrefKeysNotSync::TestStoreTransactionsKey), "[]");
+}
+
+// The store hands over what it still holds as soon as it is up, which can be
+// before the login has finished: the receipt is checked once the player is
+// logged in, not left until the next start.
+TEST(TestStorePurchaseTest, APurchaseHandedOverBeforeTheLoginIsCreditedOnceLoggedIn) {
+    save::test::PlayFabTestCloud cloud;
+    auto store = std::make_shared<engine::MemoryKeyValueStore>();
+    {
+        Device first(cloud, "slow-login-device", store);
+        Screen shop(first.Purchases(), "shop");
+        BuyAndChoose(first, shop, "pack1", Popup::NotDeliveredButtonName);
+    }
+    Device second(cloud, "slow-login-device", store, Device::Login::Later);
+    Settle(second);
+    EXPECT_DOUBLE_EQ(second.Money(), 0);
+    // The receipt was sold to this device's player: the login finds it.
+    engine::Context& context = second.driver.GetContext();
+    context.Credentials().Set(save::PlayFabLogin::DeviceIdKey, "slow-login-device");
+    bool loggedIn = false;
+    context.Service<save::PlayFabLogin>().LoginWithDeviceID(
+        [&](const save::LoginResult&) { loggedIn = true; },
+        [](const save::PlayFabError& error) { FAIL() << error.Report(); });
+    ASSERT_TRUE(save::test::StepUntil(second.driver, [&] { return loggedIn; }));
+    Settle(second);
+    EXPECT_DOUBLE_EQ(second.Money(), Pack1Chips);
+    EXPECT_FALSE(second.Purchases().IsPurchasePending());
     EXPECT_EQ(store->GetString(save::PlayerPrefKeysNotSync::TestStoreTransactionsKey), "[]");
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,47 @@ TEST_F(PlayFabAnswerTest, RefusesPartialResultsRatherThanLoseData) {
         R"({"code":200,"data":{"Data":{"SaveData":{"LastUpdated":"2026-03-01T12:00:00Z"}},"DataVersion":3}})");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Error, Code::ConnectionError);
+}
+
+// What an update consumed is what the game pays a gift for: read only when
+// the whole list is the service's.
+TEST_F(PlayFabAnswerTest, AnUpdateTellsWhatItConsumedOrFails) {
+    LogIn("T-1234");
+    struct Case {
+        const char* what;
+        const char* data;
+        bool answered;
+        std::map<std::string, std::string> consumed;
+    };
+    const std::vector<Case> cases = {
+        {"a gift taken", R"({"DataVersion":2,"Consumed":{"GrabEvent_FreeCoins":"2500000"}})", true,
+         {{"GrabEvent_FreeCoins", "2500000"}}},
+        {"nothing taken", R"({"DataVersion":2,"Consumed":{}})", true, {}},
+        {"no list at all", R"({"DataVersion":2})", true, {}},
+        {"a number for a value", R"({"DataVersion":2,"Consumed":{"GrabEvent_FreeCoins":5}})",
+         false, {}},
+        {"a list for the object", R"({"DataVersion":2,"Consumed":["GrabEvent_FreeCoins"]})", false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<UpdateUserDataResult> result;
+        std::optional<PlayFabError> error;
+        api.UpdateUserData(
+            {{"GrabEvent_FreeCoins", std::nullopt}},
+            [&](const UpdateUserDataResult& r) { result = r; },
+            [&](const PlayFabError& e) { error = e; });
+        transport.Answer(transport.sent.size() - 1, 200,
+                         std::string(R"({"code":200,"status":"OK","data":)") + c.data + "}");
+        ASSERT_EQ(result.has_value(), c.answered);
+        if (result) {
+            EXPECT_EQ(result->Consumed, c.consumed);
+        }
+        if (!c.answered) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->Error, Code::ConnectionError);
+        }
+    }
 }
 
 TEST_F(PlayFabAnswerTest, AReportNeverShowsWhatTheCallCarried) {

@@ -82,6 +82,11 @@ nlohmann::json UserDataCalls::Update(CallContext& call) const {
     DataVersions versions = call.store.Versions(playerId);
     bool saveChanged = false;
     bool operatorDataChanged = false;
+    // The operator's events this call removed, with the values they held
+    // when it did: the read and the removal are one transaction, so a
+    // consuming game learns exactly what it took (a gift that grew after
+    // its last read included), and of two consumers only one takes it.
+    nlohmann::json consumed = nlohmann::json::object();
     for (const auto& [key, value] : changes) {
         const auto found = stored.find(key);
         if (value) {
@@ -93,6 +98,7 @@ nlohmann::json UserDataCalls::Update(CallContext& call) const {
             call.store.DeleteUserData(playerId, key);
             if (found->second.owner == DataOwner::Operator) {
                 operatorDataChanged = true;
+                consumed[key] = found->second.value;
                 EventLog::Record(
                     call.store, playerId, call.now,
                     key == UserDataKeys::FreeCoins ? "gift_consumed" : "offer_consumed",
@@ -107,7 +113,7 @@ nlohmann::json UserDataCalls::Update(CallContext& call) const {
     if (saveChanged) ++versions.save;
     if (operatorDataChanged) ++versions.operatorData;
     if (saveChanged || operatorDataChanged) call.store.SetVersions(playerId, versions);
-    return {{"DataVersion", versions.save}};
+    return {{"DataVersion", versions.save}, {"Consumed", consumed}};
 }
 
 }  // namespace paigow::cloud

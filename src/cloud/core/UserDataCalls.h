@@ -15,7 +15,8 @@ public:
 
     // {Keys?} -> {Data{key: {Value, LastUpdated, Permission}}, DataVersion}
     nlohmann::json Get(CallContext& call) const;
-    // {Data{key: text or null}, KeysToRemove?} -> {DataVersion}
+    // {Data{key: text or null}, KeysToRemove?} -> {DataVersion, Consumed{key: text}}
+    // Consumed holds each operator key this call removed, with its value.
     nlohmann::json Update(CallContext& call) const;
 
 private:

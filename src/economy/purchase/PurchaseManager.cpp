@@ -15,6 +15,7 @@
 #include "save/GlobalsAccessor.h"
 #include "save/PlayFabClientAPI.h"
 #include "save/PlayFabError.h"
+#include "save/PlayFabLogin.h"
 #include "shell/LerpHelper.h"
 #include "shell/framework/CurrentPlatform.h"
 
@@ -225,6 +226,14 @@ void PurchaseManager::Validate(const StoreDelivery& delivery) {
             OnValidated(delivery);
             return;
         }
+        // The store hands over what it still holds as soon as it is up,
+        // which can be before the login: the receipt is checked once the
+        // player is logged in, not left until the next start.
+        if (error.Error == save::PlayFabErrorCode::NotLoggedIn)
+            engine::AddSingleCallListener(context.Service<save::PlayFabLogin>().OnLoggedIntoPlayfab,
+                                          [this, alive, delivery](const save::LoginResult&) {
+                                              if (!alive.expired()) Validate(delivery);
+                                          });
         OnValidationFailed(delivery, error);
     };
     auto& api = context.Service<save::PlayFabClientAPI>();
@@ -237,6 +246,11 @@ void PurchaseManager::Validate(const StoreDelivery& delivery) {
 }
 
 void PurchaseManager::OnValidated(const StoreDelivery& delivery) {
+    // A delivery checked twice (handed over again while its first check was
+    // on the way) is answered twice: only the first answer makes it owed, or
+    // a credited one would be owed again.
+    const std::optional<PurchaseLedger::Entry> known = ledger.Find(delivery.transactionID);
+    if (known && known->state != PurchaseLedger::State::Delivered) return;
     ledger.Put({delivery.transactionID, delivery.productID, PurchaseLedger::State::Validated});
     Deliver(delivery.transactionID, delivery.productID);
 }
@@ -277,12 +291,28 @@ void PurchaseManager::Deliver(const std::string& transactionID, const std::strin
 }
 
 std::optional<double> PurchaseManager::CreditPurchase(const PurchaseEvent& purchase) {
+    return CreditClaimable(purchase, std::nullopt);
+}
+
+std::optional<double> PurchaseManager::CreditPurchase(const PurchaseEvent& purchase,
+                                                      double chips) {
+    // Refused here, not by the balance: the ledger would say credited for
+    // chips the balance never took.
+    if (!std::isfinite(chips) || chips < 0) {
+        context.GetLog().Error("Purchase: " + purchase.product.id + " cannot pay that amount");
+        return std::nullopt;
+    }
+    return CreditClaimable(purchase, chips);
+}
+
+std::optional<double> PurchaseManager::CreditClaimable(const PurchaseEvent& purchase,
+                                                       std::optional<double> amount) {
     if (!claimable || claimable->transactionID != purchase.transactionID ||
         claimable->requester != purchase.requester)
         return std::nullopt;
     const std::optional<PurchaseLedger::Entry> entry = ledger.Find(purchase.transactionID);
     if (!entry || entry->state != PurchaseLedger::State::Validated) return std::nullopt;
-    const double chips = ChipsOf(entry->productID);
+    const double chips = amount.value_or(ChipsOf(entry->productID));
     if (!Credit(*entry, chips)) return std::nullopt;
     claimable.reset();
     return chips;

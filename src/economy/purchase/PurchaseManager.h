@@ -80,6 +80,11 @@ public:
     // bucket's value for a bucket product), or none when it is not that
     // screen's or has been credited already.
     std::optional<double> CreditPurchase(const PurchaseEvent& purchase);
+    // The same for a screen that sold the product for its own amount of
+    // chips (the special offer's bonus): those chips instead of the
+    // catalogue's. An amount that is negative or not finite credits
+    // nothing, and the delivery stays owed.
+    std::optional<double> CreditPurchase(const PurchaseEvent& purchase, double chips);
     // A delivery nobody credited: the first one, credited now with the
     // catalogue amount. Its product and chips.
     struct CreditedPurchase {
@@ -132,6 +137,9 @@ private:
     void Deliver(const std::string& transactionID, const std::string& productID);
     void EndRequest(std::string_view productID);
     void FailRequest(const std::string& productID, const std::string& requester, std::string error);
+    // The delivery being raised, with amount or else the catalogue's chips.
+    std::optional<double> CreditClaimable(const PurchaseEvent& purchase,
+                                          std::optional<double> amount);
     // Chips the product pays and the credit recorded, in one store
     // transaction; false (nothing changed) when the store refused it.
     bool Credit(const PurchaseLedger::Entry& entry, double chips);

@@ -174,11 +174,18 @@ void ShopPopupNew::OnEnable() {
     whileVisible.Add(purchases.OnPurchaseDeferredEvent,
                      [this](const PurchaseEvent& e) { OnPurchaseDeferred(e); });
     if (IAdManager* ads = Orvane(context()).ads()) {
-        whileVisible.Add(ads->OnUnskippableVideoAdFinished,
-                         [this] { OnUnskippableVideoAdFinished(); });
-        whileVisible.Add(ads->OnUnskippableVideoAdAborted,
-                         [this] { OnUnskippableVideoAdAborted(); });
-        whileVisible.Add(ads->OnUnskippableVideoAdOpened, [this] { OnUnskippableVideoAdOpened(); });
+        // A video's outcome is heard for as long as the shop is there: a
+        // reward the network sends after the shop was closed is still paid.
+        if (videoOutcomeFrom != ads) {
+            videoOutcomeFrom = ads;
+            videoOutcome.Clear();
+            videoOutcome.Add(ads->OnUnskippableVideoAdFinished,
+                             [this] { OnUnskippableVideoAdFinished(); });
+            videoOutcome.Add(ads->OnUnskippableVideoAdAborted,
+                             [this] { OnUnskippableVideoAdAborted(); });
+            videoOutcome.Add(ads->OnUnskippableVideoAdOpened,
+                             [this] { OnUnskippableVideoAdOpened(); });
+        }
         whileVisible.Add(ads->OnVideoAvailabilityChanged, [this](bool) { UpdateVideoButton(); });
     }
 }
@@ -331,6 +338,7 @@ void ShopPopupNew::WatchVideoButtonPressed() {
                               false);
     ShowLoader();
     SetMusicVolume(0);
+    videoRequested = true;
     ads->ShowUnskippableVideoAd();
 }
 
@@ -340,10 +348,14 @@ void ShopPopupNew::SetMusicVolume(float volume) {
 }
 
 void ShopPopupNew::OnUnskippableVideoAdOpened() {
+    if (!videoRequested) return;
     HideLoader();
 }
 
 void ShopPopupNew::OnUnskippableVideoAdFinished() {
+    // The shop of another screen asked for this video, and pays it.
+    if (!videoRequested) return;
+    videoRequested = false;
     SetMusicVolume(1);
     HideLoader();
     context().GetAudio().Play(shell::AudioNames::SND_ADD_COINS, shell::AudioNames::SfxCategory,
@@ -355,6 +367,8 @@ void ShopPopupNew::OnUnskippableVideoAdFinished() {
 }
 
 void ShopPopupNew::OnUnskippableVideoAdAborted() {
+    // Still asked for: a reward may follow the close.
+    if (!videoRequested) return;
     SetMusicVolume(1);
     context().GetLog().Warning(std::string(VideoAbortedLog));
     HideLoader();

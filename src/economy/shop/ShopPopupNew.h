@@ -13,6 +13,7 @@ class Node;
 
 namespace paigow::economy {
 
+class IAdManager;
 class ShopModule;
 class RateUsPopup;
 struct PurchaseEvent;
@@ -116,6 +117,11 @@ private:
     // The product this shop asked for and has not heard back on.
     std::string inFlight;
     engine::SubscriptionSet whileVisible;
+    // A rewarded video this shop asked for and has not paid.
+    bool videoRequested = false;
+    // The manager whose video outcomes the shop hears, for its lifetime.
+    IAdManager* videoOutcomeFrom = nullptr;
+    engine::SubscriptionSet videoOutcome;
 };
 
 }  // namespace paigow::economy

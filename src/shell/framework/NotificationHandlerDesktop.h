@@ -8,8 +8,9 @@ class Log;
 
 namespace paigow::shell {
 
-// Until the desktop has a notification service of its own, the desktop
-// writes to the log what it would have shown.
+// The desktop's handler when no platform layer gives it a real one (a
+// headless run): it writes to the log what it would have shown. The desktop
+// game replaces it with platform::DesktopNotificationHandler.
 class NotificationHandlerDesktop final : public INotificationHandler {
 public:
     explicit NotificationHandlerDesktop(const engine::Log& gameLog) : log(gameLog) {}

@@ -64,4 +64,20 @@ void NotificationManager::RevokePermission() {
     Handler().RevokePermission();
 }
 
+void NotificationManager::SetOpenedNotification(OpenedNotification opened) {
+    openedNotification = std::move(opened);
+}
+
+std::optional<OpenedNotification> NotificationManager::TakeOpenedNotification() {
+    if (!openedNotification && handedOverTaps) {
+        if (std::optional<OpenedNotification> handed = handedOverTaps())
+            SetOpenedNotification(std::move(*handed));
+    }
+    return std::exchange(openedNotification, std::nullopt);
+}
+
+void NotificationManager::SetHandedOverTaps(HandedOverTaps source) {
+    handedOverTaps = std::move(source);
+}
+
 }  // namespace paigow::shell

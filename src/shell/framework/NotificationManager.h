@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/framework/HandlerMap.h"
 #include "shell/framework/INotificationHandler.h"
+#include "shell/framework/OpenedNotification.h"
 
 namespace paigow::engine {
 class Context;
@@ -38,10 +41,26 @@ public:
     void RequestNotificationPermission();
     void RevokePermission();
 
+    // The platform tells which notification's tap opened the game; the
+    // trackers take it, once, so a tap is counted once however often the
+    // game regains focus afterwards.
+    void SetOpenedNotification(OpenedNotification opened);
+    // The reported tap, else one the handed-over source gives now.
+    std::optional<OpenedNotification> TakeOpenedNotification();
+
+    // Taps that reach the game while it runs (on the desktop: a second start
+    // of the game, opened by a click, hands its tap to the running one).
+    // Asked, when no reported tap waits, for one tap at a time; each tap it
+    // gives is its last report of that tap.
+    using HandedOverTaps = std::function<std::optional<OpenedNotification>()>;
+    void SetHandedOverTaps(HandedOverTaps source);
+
 private:
     engine::Context& context;
     HandlerMap<INotificationHandler> handler;
     std::unique_ptr<INotificationHandler> notificationHandler;
+    std::optional<OpenedNotification> openedNotification;
+    HandedOverTaps handedOverTaps;
 };
 
 }  // namespace paigow::shell

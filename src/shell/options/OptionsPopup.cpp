@@ -20,6 +20,7 @@
 #include "shell/ILoadingScreenLoader.h"
 #include "shell/IPrivacyHandler.h"
 #include "shell/PopupFrame.h"
+#include "shell/accounts/DeleteAccountPopup.h"
 #include "shell/framework/ILocalNotifications.h"
 #include "shell/framework/NotificationManager.h"
 #include "shell/options/FeedbackMail.h"
@@ -47,6 +48,15 @@ constexpr engine::Color ColumnColor = {6.0f / 255, 38.0f / 255, 22.0f / 255, 1};
 
 float RowY(int row) {
     return FirstRowY - static_cast<float>(row) * RowStep;
+}
+
+// The switches stand closer than the rows of the other column, so all eight
+// fit in theirs.
+constexpr float SettingsRowStep = 70;
+constexpr float SettingsFirstRowY = FirstRowY + 8;
+
+float SettingsRowY(int row) {
+    return SettingsFirstRowY - static_cast<float>(row) * SettingsRowStep;
 }
 
 engine::Node& AddColumn(engine::Node& content, std::string_view name, float x) {
@@ -133,7 +143,7 @@ void BuildSettings(OptionsPopup& popup, engine::Node& content) {
     engine::Node& column = AddColumn(content, "OptionsSettings", -ColumnX);
     const auto addToggle = [&column, &popup](std::string_view name, std::string_view label, int row,
                                              void (OptionsPopup::*changed)(bool)) {
-        auto& toggle = OptionsToggle::Build(column, name, label, 0, RowY(row), RowWidth);
+        auto& toggle = OptionsToggle::Build(column, name, label, 0, SettingsRowY(row), RowWidth);
         toggle.OnValueChanged.Subscribe([&popup, changed](bool on) { (popup.*changed)(on); });
         return &toggle;
     };
@@ -141,7 +151,7 @@ void BuildSettings(OptionsPopup& popup, engine::Node& content) {
                                   &OptionsPopup::SoundToggleChanged);
     popup.musicToggle =
         addToggle(OptionsPopup::MusicToggleName, "Music", 1, &OptionsPopup::MusicToggleChanged);
-    BuildAudioType(popup, column, RowY(2));
+    BuildAudioType(popup, column, SettingsRowY(2));
     popup.voiceToggle = addToggle(OptionsPopup::VoiceToggleName, "Dealer voice", 3,
                                   &OptionsPopup::VoiceToggleChanged);
     popup.notificationsToggle = addToggle(OptionsPopup::NotificationsToggleName, "Notifications", 4,
@@ -150,8 +160,11 @@ void BuildSettings(OptionsPopup& popup, engine::Node& content) {
                                       &OptionsPopup::AutoRebetToggleChanged);
     popup.leftHandedToggle = addToggle(OptionsPopup::LeftHandedToggleName, "Left-handed", 6,
                                        &OptionsPopup::LeftHandedToggleChanged);
+    popup.showBestSplitToggle = addToggle(OptionsPopup::ShowBestSplitToggleName,
+                                          "Show best split", 7,
+                                          &OptionsPopup::ShowBestSplitToggleChanged);
     // No vibration on this platform: the switch stays hidden below the others.
-    popup.hapticToggle = addToggle(OptionsPopup::HapticToggleName, "Vibration", 7,
+    popup.hapticToggle = addToggle(OptionsPopup::HapticToggleName, "Vibration", 8,
                                    &OptionsPopup::HapticToggleChanged);
 }
 
@@ -214,6 +227,8 @@ OptionsPopup& OptionsPopup::Build(engine::Node& popupCanvas) {
     popup.playerIdText =
         &PopupFrame::AddNode(frame.content, PlayerIdTextName, 0, -Height / 2 + 38, Width - 200, 34);
     popup.playerIdText->SetText("");
+    // Above the options, on the same canvas.
+    popup.deleteAccountPopup = &DeleteAccountPopup::Build(popupCanvas);
     return popup;
 }
 
@@ -227,6 +242,7 @@ void OptionsPopup::Show() {
     RefreshVoiceToggle();
     notificationsToggle->SetIsOnWithoutNotify(globals.NotificationsOn());
     autoRebetToggle->SetIsOnWithoutNotify(globals.AutoRebetOn());
+    showBestSplitToggle->SetIsOnWithoutNotify(globals.ShowBestSplitOn());
     hapticToggle->SetIsOnWithoutNotify(globals.HapticFeedbackOn());
     hapticToggle->Row().SetActive(false);
     // The left-handed switch keeps nothing: it starts off at every showing.
@@ -235,7 +251,7 @@ void OptionsPopup::Show() {
     RefreshSpeed();
     RefreshPlayerId();
     consentButton->SetActive(globals.UserWithinEU());
-    HideDeleteAccountButton();
+    RefreshDeleteAccountButton();
     accountDeleted = engine::ScopedSubscription(
         context().Service<save::PlayFabUserData>().OnAccountDeleted, [this] {
             HideDeleteAccountButton();
@@ -307,6 +323,10 @@ void OptionsPopup::AutoRebetToggleChanged(bool on) {
     context().Service<save::GlobalsAccessor>().SetAutoRebetOn(on);
 }
 
+void OptionsPopup::ShowBestSplitToggleChanged(bool on) {
+    context().Service<save::GlobalsAccessor>().SetShowBestSplitOn(on);
+}
+
 void OptionsPopup::LeftHandedToggleChanged(bool) {
     PlayClick();
 }
@@ -370,8 +390,9 @@ void OptionsPopup::ConsentButtonPressed() {
 }
 
 void OptionsPopup::DeleteAccountButtonPressed() {
-    // The button is never shown on this platform; there is no dialog to open.
-    context().GetLog().Info("Delete account is not offered on this platform.");
+    // Only a live account the game is logged in to can be deleted.
+    if (!PlayerId() || deleteAccountPopup == nullptr) return;
+    deleteAccountPopup->Show();
 }
 
 void OptionsPopup::RefreshVoiceToggle() {
@@ -408,6 +429,10 @@ void OptionsPopup::RefreshPlayerId() {
 
 void OptionsPopup::HideDeleteAccountButton() {
     deleteAccountButton->SetActive(false);
+}
+
+void OptionsPopup::RefreshDeleteAccountButton() {
+    deleteAccountButton->SetActive(PlayerId().has_value());
 }
 
 void OptionsPopup::PlayClick() {

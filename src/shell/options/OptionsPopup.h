@@ -14,11 +14,13 @@ class Node;
 
 namespace paigow::shell {
 
+class DeleteAccountPopup;
 class OptionsToggle;
 
 // The options screen: the player's sound, music, voice, notification and
 // rebet switches on the left; the game speed, the tutorial, the studio's
-// links and the privacy choices on the right; the cloud player id below.
+// links, the privacy choices and the deletion of the cloud account on the
+// right; the cloud player id below.
 // Closing it sends the settings to the cloud save.
 class OptionsPopup final : public StandardPopup {
 public:
@@ -32,6 +34,7 @@ public:
     static constexpr std::string_view VoiceToggleName = "VoiceToggle";
     static constexpr std::string_view NotificationsToggleName = "NotificationsToggle";
     static constexpr std::string_view AutoRebetToggleName = "AutoRebetToggle";
+    static constexpr std::string_view ShowBestSplitToggleName = "ShowBestSplitToggle";
     static constexpr std::string_view HapticToggleName = "HapticToggle";
     static constexpr std::string_view LeftHandedToggleName = "LeftHandedToggle";
     static constexpr std::string_view SpeedButtonName = "SpeedButton";
@@ -75,6 +78,7 @@ public:
     void NotificationsToggleChanged(bool on);
     void HapticToggleChanged(bool on);
     void AutoRebetToggleChanged(bool on);
+    void ShowBestSplitToggleChanged(bool on);
     void LeftHandedToggleChanged(bool on);
     void SpeedButtonPressed();
     void GetMoreCoinsButtonPressed();
@@ -91,6 +95,7 @@ public:
     OptionsToggle* voiceToggle = nullptr;
     OptionsToggle* notificationsToggle = nullptr;
     OptionsToggle* autoRebetToggle = nullptr;
+    OptionsToggle* showBestSplitToggle = nullptr;
     OptionsToggle* hapticToggle = nullptr;
     OptionsToggle* leftHandedToggle = nullptr;
     engine::Node* audioTypeRow = nullptr;
@@ -102,6 +107,7 @@ public:
     engine::Node* consentButton = nullptr;
     engine::Node* deleteAccountButton = nullptr;
     engine::Node* playerIdText = nullptr;
+    DeleteAccountPopup* deleteAccountPopup = nullptr;
 
 private:
     void RefreshVoiceToggle();
@@ -109,6 +115,8 @@ private:
     void RefreshSpeed();
     void RefreshPlayerId();
     void HideDeleteAccountButton();
+    // Offered while the game is logged in to a live account.
+    void RefreshDeleteAccountButton();
     void PlayClick();
     // The cloud player id while logged in to a live account.
     std::optional<std::string> PlayerId();

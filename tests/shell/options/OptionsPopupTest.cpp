@@ -19,6 +19,7 @@
 #include "engine/Input.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
+#include "engine/Rect.h"
 #include "engine/RecordingUrlOpener.h"
 #include "engine/Scene.h"
 #include "engine/ScratchDirectory.h"
@@ -27,6 +28,7 @@
 #include "save/PlayFabDataSync.h"
 #include "save/PlayFabUserData.h"
 #include "save/PlayerPrefKeys.h"
+#include "save/PlayerPrefKeysNotSync.h"
 #include "save/SyncTestDevice.h"
 #include "shell/AmbientMusicHandler.h"
 #include "shell/GameSpeed.h"
@@ -204,6 +206,46 @@ TEST_F(OptionsPopupTest, EachToggleStoresItsSettingAndClicksOnlyWhereItShould) {
             EXPECT_EQ(Clicks(), on ? c.clicksSwitchingOn : c.clicksSwitchingOff);
         }
     }
+}
+
+// The best-split hint is the one switch a fresh install has off, and it stays
+// on this device: the synchronised save keeps its fixed keys.
+TEST_F(OptionsPopupTest, BestSplitSwitchStartsOffAndIsKeptOnTheDeviceOnly) {
+    device->LogIn();
+    Open();
+    EXPECT_EQ(Shown(OptionsPopup::ShowBestSplitToggleName), "OFF");
+    EXPECT_FALSE(globals().ShowBestSplitOn());
+    driver().Tap(OptionsPopup::ShowBestSplitToggleName);
+    EXPECT_EQ(Shown(OptionsPopup::ShowBestSplitToggleName), "ON");
+    EXPECT_TRUE(globals().ShowBestSplitOn());
+    Close();
+    EXPECT_GE(Uploads(), 1);
+    EXPECT_EQ(CloudValue(save::PlayerPrefKeysNotSync::SHOW_BEST_SPLIT_ON), "(none)");
+
+    Open();
+    EXPECT_EQ(Shown(OptionsPopup::ShowBestSplitToggleName), "ON");
+    driver().Tap(OptionsPopup::ShowBestSplitToggleName);
+    EXPECT_FALSE(globals().ShowBestSplitOn());
+}
+
+// Eight switches in the settings' column: each row lies inside the column,
+// clear of the next one, and the player can reach the last one.
+TEST_F(OptionsPopupTest, EverySettingsRowFitsInItsColumn) {
+    Open();
+    const engine::Rect column = driver().Get("OptionsSettings").WorldRect();
+    const std::vector<std::string> rows = {
+        "SoundToggleRow",    "MusicToggleRow",         "AudioTypeToggleRow",
+        "VoiceToggleRow",    "NotificationsToggleRow", "AutoRebetToggleRow",
+        "LeftHandedToggleRow", "ShowBestSplitToggleRow"};
+    float above = column.yMax;
+    for (const std::string& name : rows) {
+        SCOPED_TRACE(name);
+        const engine::Rect row = driver().Get(name).WorldRect();
+        EXPECT_GE(row.yMin, column.yMin);
+        EXPECT_LE(row.yMax, above + 0.5f);
+        above = row.yMin;
+    }
+    EXPECT_NO_THROW(driver().Tap(OptionsPopup::ShowBestSplitToggleName));
 }
 
 TEST_F(OptionsPopupTest, SoundOffTakesTheVoiceWithIt) {
