@@ -23,8 +23,9 @@ for size in 1280x720 1920x1080 2560x1080 900x700; do
   # The lobby and the loading screen on the way to the table; the shop with
   # the test store; the golden bucket; the table's dialog for a bet above the
   # balance; the deletion of the cloud account from the options; the house
-  # ad network's rewarded video from the shop. Each from a first start.
-  for name in lobby shop golden-bucket not-enough-chips delete-account ads; do
+  # ad network's rewarded video from the shop; the best-split hint, switched
+  # on in the options. Each from a first start.
+  for name in lobby shop golden-bucket not-enough-chips delete-account ads best-split; do
     data=$(mktemp -d)
     sed -e "s/SIZE/$size/g" "docs/screenshots/$name.script" > "$data/$name.script"
     SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \

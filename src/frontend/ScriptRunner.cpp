@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "engine/App.h"
+#include "engine/Context.h"
+#include "engine/DeviceClock.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -119,7 +121,12 @@ void ScriptRunner::BeforeFrame(engine::App& app, float frameSeconds,
                 const bool shown =
                     node != nullptr && node->ActiveInHierarchy() && node->EffectiveAlpha() > 0;
                 if (!shown) {
-                    if (elapsed >= step.seconds) {
+                    // Work on other threads (a count, an answer) takes real
+                    // time while scripted frames run far faster than it.
+                    const double now = app.GetContext().GetDeviceClock().UnbiasedSeconds();
+                    if (!waitingSince) waitingSince = now;
+                    if (elapsed >= step.seconds &&
+                        now - *waitingSince >= static_cast<double>(step.seconds)) {
                         Fail(step, "waitfor " + step.argument + ": not shown after " +
                                        std::to_string(step.seconds) + " s");
                         return;
@@ -143,27 +150,29 @@ void ScriptRunner::BeforeFrame(engine::App& app, float frameSeconds,
                 const engine::Vector2 centre = node->WorldRect().Center();
                 app.GetInput().QueuePointerDown(centre);
                 app.GetInput().QueuePointerUp(centre);
-                ++next;
-                elapsed = 0;
+                NextStep();
                 // One tap per frame, as fingers go.
                 return;
             }
             case Step::Kind::Back:
                 app.GetInput().QueueBackKey();
-                ++next;
-                elapsed = 0;
+                NextStep();
                 return;
             case Step::Kind::Screenshot:
                 // The shot is of this frame, so what follows waits for the next one:
                 // a tap right after a shot must not show in it.
                 screenshots.emplace_back(step.argument);
-                ++next;
-                elapsed = 0;
+                NextStep();
                 return;
         }
-        ++next;
-        elapsed = 0;
+        NextStep();
     }
+}
+
+void ScriptRunner::NextStep() {
+    ++next;
+    elapsed = 0;
+    waitingSince.reset();
 }
 
 }  // namespace paigow::frontend

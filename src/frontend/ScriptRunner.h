@@ -20,7 +20,8 @@ namespace paigow::frontend {
 // One step a line ('#' starts a comment):
 //   tap NAME              tap the node's centre once it can be tapped (at most 10 s)
 //   wait SECONDS          let game time pass
-//   waitfor NAME [SECONDS] wait until the node is shown (default at most 30 s)
+//   waitfor NAME [SECONDS] wait until the node is shown (default at most 30 s,
+//                         of game time and of real time both)
 //   back                  press the back key
 //   screenshot PATH       save the screen after this frame is drawn
 // NAME is a node name or a path from a root ("Canvas/Table/PlayerHand/CardHolder0").
@@ -56,12 +57,15 @@ public:
 
 private:
     void Fail(const Step& step, const std::string& why);
+    void NextStep();
 
     std::vector<Step> steps;
     engine::Log& log;
     std::size_t next = 0;
     // Time spent on the current step.
     float elapsed = 0;
+    // When the current waitfor began, in the device's real seconds.
+    std::optional<double> waitingSince;
     bool failed = false;
 };
 

@@ -145,7 +145,12 @@ TEST_F(ScriptRunnerTest, ACoveredNodeFailsTheScriptAfterItsPatience) {
 
 TEST_F(ScriptRunnerTest, WaitForGivesUpAtItsLimitAndBackPressesTheKey) {
     ScriptRunner missing = Runner("waitfor Nowhere 0.5\n");
-    EXPECT_NEAR(Play(missing, 200), 30, 2);
+    // Frames far faster than real time: the limit holds until real time
+    // has passed too, for work done on other threads.
+    EXPECT_EQ(Play(missing, 200), 200);
+    EXPECT_FALSE(missing.Failed());
+    driver.DeviceClock().SetUnbiasedSeconds(driver.DeviceClock().UnbiasedSeconds() + 0.5);
+    EXPECT_EQ(Play(missing, 200), 1);
     EXPECT_TRUE(missing.Failed());
     EXPECT_TRUE(driver.LogContains("waitfor Nowhere: not shown"));
 

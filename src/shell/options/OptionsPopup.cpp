@@ -160,9 +160,8 @@ void BuildSettings(OptionsPopup& popup, engine::Node& content) {
                                       &OptionsPopup::AutoRebetToggleChanged);
     popup.leftHandedToggle = addToggle(OptionsPopup::LeftHandedToggleName, "Left-handed", 6,
                                        &OptionsPopup::LeftHandedToggleChanged);
-    popup.showBestSplitToggle = addToggle(OptionsPopup::ShowBestSplitToggleName,
-                                          "Show best split", 7,
-                                          &OptionsPopup::ShowBestSplitToggleChanged);
+    popup.showBestSplitToggle = addToggle(OptionsPopup::ShowBestSplitToggleName, "Show best split",
+                                          7, &OptionsPopup::ShowBestSplitToggleChanged);
     // No vibration on this platform: the switch stays hidden below the others.
     popup.hapticToggle = addToggle(OptionsPopup::HapticToggleName, "Vibration", 8,
                                    &OptionsPopup::HapticToggleChanged);

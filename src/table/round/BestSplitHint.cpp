@@ -166,8 +166,7 @@ void BestSplitHint::ShowResult(const rules::SettingOdds::Result& result) {
     if (best->isHouseWay || houseWay == nullptr) {
         houseWayText->SetText("<color=#FFD54A>" + std::string(HouseWayIsBestText) + "</color>");
     } else {
-        houseWayText->SetText("<color=#C8D2CC>" + OddsLine(HouseWayTitle, *houseWay) +
-                              "</color>");
+        houseWayText->SetText("<color=#C8D2CC>" + OddsLine(HouseWayTitle, *houseWay) + "</color>");
     }
     panel->SetActive(true);
     for (std::size_t i = 0; i < marks.size(); ++i) MarkCard(*marks[i], best->low[i]);

@@ -32,8 +32,8 @@ void SettingOddsJob::Start(std::vector<std::int32_t> dealtIds,
     std::weak_ptr<Inbox> to = inbox;
     engine::MainThreadQueue& mainThread = queue;
     run->thread = std::thread([&mainThread, to = std::move(to), number = run->number,
-                               dealtIds = std::move(dealtIds),
-                               dealerCards = std::move(dealerCards), options] {
+                               dealtIds = std::move(dealtIds), dealerCards = std::move(dealerCards),
+                               options] {
         rules::SettingOdds::Result result =
             dealerCards.empty() ? rules::SettingOdds::Compute(dealtIds, options)
                                 : rules::SettingOdds::Compute(dealtIds, dealerCards, options);

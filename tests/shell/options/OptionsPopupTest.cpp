@@ -19,8 +19,8 @@
 #include "engine/Input.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
-#include "engine/Rect.h"
 #include "engine/RecordingUrlOpener.h"
+#include "engine/Rect.h"
 #include "engine/Scene.h"
 #include "engine/ScratchDirectory.h"
 #include "rules/PaiGowPlayMode.h"
@@ -233,10 +233,10 @@ TEST_F(OptionsPopupTest, BestSplitSwitchStartsOffAndIsKeptOnTheDeviceOnly) {
 TEST_F(OptionsPopupTest, EverySettingsRowFitsInItsColumn) {
     Open();
     const engine::Rect column = driver().Get("OptionsSettings").WorldRect();
-    const std::vector<std::string> rows = {
-        "SoundToggleRow",    "MusicToggleRow",         "AudioTypeToggleRow",
-        "VoiceToggleRow",    "NotificationsToggleRow", "AutoRebetToggleRow",
-        "LeftHandedToggleRow", "ShowBestSplitToggleRow"};
+    const std::vector<std::string> rows = {"SoundToggleRow",         "MusicToggleRow",
+                                           "AudioTypeToggleRow",     "VoiceToggleRow",
+                                           "NotificationsToggleRow", "AutoRebetToggleRow",
+                                           "LeftHandedToggleRow",    "ShowBestSplitToggleRow"};
     float above = column.yMax;
     for (const std::string& name : rows) {
         SCOPED_TRACE(name);

@@ -205,8 +205,8 @@ TEST_F(BestSplitHintTest, MovingOnBeforeTheCountEndsCancelsIt) {
     table.driver.Tap("HouseWayButton");
     table.TapSplit();
     EXPECT_FALSE(hint->Counting());
-    ASSERT_TRUE(table.driver.StepUntilAnswered([this] { return !hint->WorkerBusy(); },
-                                               CountSeconds));
+    ASSERT_TRUE(
+        table.driver.StepUntilAnswered([this] { return !hint->WorkerBusy(); }, CountSeconds));
     ASSERT_TRUE(table.WaitForResult());
     table.driver.StepSeconds(2);
     EXPECT_EQ(shownCount, 0);
