@@ -34,11 +34,6 @@ HouseWayRankTable::HouseWayRankTable() : sets(RankMultiset::Count), lows(RankMul
     }
 }
 
-const HouseWayRankTable& HouseWayRankTable::Shared() {
-    static const HouseWayRankTable table;
-    return table;
-}
-
 std::uint64_t HouseWayRankTable::HandOf(std::uint32_t multiset) {
     // Undo the numbering from the highest place down: place j holds the largest c with
     // C(c, j + 1) <= what is left, and its kind is c - j.

@@ -21,8 +21,12 @@ public:
 
     HouseWayRankTable();
 
-    // The table every caller shares.
-    static const HouseWayRankTable& Shared();
+    // The table every caller shares. Inline, so the house way of every dealt hand pays only
+    // the check that it is built.
+    static const HouseWayRankTable& Shared() {
+        static const HouseWayRankTable table;
+        return table;
+    }
 
     const Set& operator[](std::uint32_t multiset) const { return sets[multiset]; }
 

@@ -101,7 +101,8 @@ int LowestMarkedRank(Bits markers) {
 
 class Hand {
 public:
-    explicit Hand(const MaskHand& hand) : all(hand.cards), suits(hand.suits) {}
+    explicit Hand(const MaskHand& hand)
+        : all(hand.cards), suits(hand.suits), mostCommonSuit(MostCommonSuitOf(hand)) {}
 
     Bits All() const { return all; }
     int SuitAt(Bits bit) const {
@@ -151,22 +152,16 @@ public:
     // Every card of the suit; the joker belongs to none.
     Bits SuitCards(int suit) const { return suits[static_cast<std::size_t>(suit)]; }
 
-    int MostCommonSuit(Bits set) const {
-        int best = 0;
-        int bestCount = Count(set & suits[0]);
-        for (int s = 1; s < NoSuit; ++s) {
-            const int n = Count(set & suits[static_cast<std::size_t>(s)]);
-            if (n > bestCount) {
-                best = s;
-                bestCount = n;
-            }
-        }
-        return best;
-    }
+    // The suit a flush or straight flush of the sub-hand can be in. A sub-hand's most common
+    // suit may differ from the hand's only where no suit of the sub-hand holds four cards, and
+    // then neither makes a flush (four cards need the joker beside them, and three with it are
+    // still short); of seven cards only one suit can hold four. So the hand's suit, counted
+    // once, serves every sub-hand.
+    int FlushSuit() const { return mostCommonSuit; }
 
     Run Flush(Bits set) const {
         Run run;
-        const Bits suited = set & suits[static_cast<std::size_t>(MostCommonSuit(set))];
+        const Bits suited = set & suits[static_cast<std::size_t>(FlushSuit())];
         const int n = Count(suited);
         const bool joker = HasJoker(set);
         if (n < 5 && !(n == 4 && joker)) return run;
@@ -183,7 +178,7 @@ public:
     Run Straight(Bits set, bool suitedOnly) const {
         Run run;
         const Bits candidates =
-            suitedOnly ? set & suits[static_cast<std::size_t>(MostCommonSuit(set))] : set;
+            suitedOnly ? set & suits[static_cast<std::size_t>(FlushSuit())] : set;
         const int index = StraightIndexTable[HasJoker(set) ? 1 : 0][CardMask::RankSet(candidates)];
         if (index < 0) return run;
         run.found = true;
@@ -215,8 +210,22 @@ public:
     }
 
 private:
+    static int MostCommonSuitOf(const MaskHand& hand) {
+        int best = 0;
+        int bestCount = Count(hand.cards & hand.suits[0]);
+        for (int s = 1; s < NoSuit; ++s) {
+            const int n = Count(hand.cards & hand.suits[static_cast<std::size_t>(s)]);
+            if (n > bestCount) {
+                best = s;
+                bestCount = n;
+            }
+        }
+        return best;
+    }
+
     Bits all;
     std::array<Bits, 4> suits;
+    int mostCommonSuit;
 };
 
 using Low = MaskHouseWay::Low;
@@ -413,76 +422,103 @@ MaskHouseWay::Low MaskHouseWay::LowCards(const MaskHand& hand) {
     return Setter(cards).Set();
 }
 
-GlobalIdList MaskHouseWay::GetLowHandCardIndices(HandView dealtHand) {
-    constexpr std::size_t HandSize = 7;
-    if (dealtHand.size() != HandSize) return {};
-    // One pass over the cards: each card's kind (RankMultiset) and its place among the cards
-    // of its kind in dealing order, the count of every kind and of every suit.
-    std::array<std::uint8_t, HandSize> kind{};
-    std::array<std::uint8_t, HandSize> place{};
-    std::array<std::uint8_t, HandSize> suit{};
-    // Which card is the place-th of its kind: 4 x kind + place -> position in the hand.
-    std::array<std::uint8_t, 64> cardAt{};
-    std::uint64_t counts = 0;      // four bits per kind
+namespace {
+
+constexpr std::size_t HandSize = 7;
+constexpr std::uint64_t EveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t LowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+
+// What one card adds to the hand, by 8 x rank value + suit (both checked to fit): its canonical
+// bit, and one count in its suit's byte. The joker, whose suit is none, counts in every suit:
+// with it a flush needs four cards of a suit instead of five, so every hand that may hold a
+// flush shows a suit byte of five. A rank and suit no deck holds has the bit above every card,
+// which sends the hand to the list rules.
+struct CardStep {
+    std::uint64_t bit = 0;
+    std::uint32_t suits = 0;
+};
+constexpr std::uint64_t NoCardBit = std::uint64_t{1} << 63;
+constexpr auto CardSteps = [] {
+    std::array<CardStep, 128> steps{};
+    for (CardStep& step : steps) step.bit = NoCardBit;
+    for (int rank = Two; rank <= Ace; ++rank)
+        for (int suit = 0; suit < NoSuit; ++suit)
+            steps[static_cast<std::size_t>(8 * rank + suit)] = {CardMask::Bit(rank, suit),
+                                                                1u << (8 * suit)};
+    steps[8 * CardMask::JokerRank + NoSuit] = {CardMask::JokerBit, 0x01010101u};
+    return steps;
+}();
+
+// One pass over the cards with no step waiting on the one before: the canonical mask (by or,
+// and by sum, which differ when a card comes twice), the rank value of every card by position
+// (one byte each, the eighth byte matching none), and the count of every suit. Every
+// instruction here is paid on every hand.
+struct CardScan {
+    std::uint64_t cards = 0;
+    std::uint64_t sum = 0;
+    std::uint64_t ranks = std::uint64_t{0xFF} << (8 * HandSize);
     std::uint32_t suitCounts = 0;  // one byte per suit
-    // Anything a deck cannot deal sets a bit here; the checks stay off the path of every card.
-    std::uint32_t odd = 0;
-    for (std::size_t i = 0; i < HandSize; ++i) {
-        const Card* card = dealtHand[i];
-        const auto k = static_cast<std::uint32_t>(static_cast<int>(card->Type()) - Two);
-        const auto cardSuit = static_cast<std::uint32_t>(card->Suit());
-        const std::uint32_t joker = k == 13 ? 1 : 0;
-        const std::uint32_t shift = 4 * (k & 15);
-        const auto before = static_cast<std::uint32_t>((counts >> shift) & 0xF);
-        odd |= (k > 13 ? 1u : 0u) | ((cardSuit >= NoSuit ? 1u : 0u) & ~joker) |
-               (before >= 4 - 3 * joker ? 1u : 0u);
-        kind[i] = static_cast<std::uint8_t>(k);
-        place[i] = static_cast<std::uint8_t>(before & 3);
-        suit[i] = static_cast<std::uint8_t>(cardSuit & 3);
-        cardAt[(4 * k + (before & 3)) & 63] = static_cast<std::uint8_t>(i);
-        counts += std::uint64_t{1} << shift;
-        suitCounts += (1u << (8 * (cardSuit & 3))) & (joker - 1);
+    std::uint32_t rankBits = 0;
+    std::uint32_t suitBits = 0;
+
+    void Add(const Card& card, std::size_t position) {
+        const auto rank = static_cast<std::uint32_t>(card.Type());
+        const auto suit = static_cast<std::uint32_t>(card.Suit());
+        rankBits |= rank;
+        suitBits |= suit;
+        const CardStep& step = CardSteps[(8 * rank + suit) & 127];
+        cards |= step.bit;
+        sum += step.bit;
+        suitCounts += step.suits;
+        ranks |= static_cast<std::uint64_t>(rank) << (8 * position);
     }
-    const bool usual = odd == 0;
-    if (!usual) {
-        // More cards of a rank than a deck holds, or a card outside the deck: the list-based
-        // house way reads any hand.
-        std::array<const Card*, HandSize> sorted{};
-        for (std::size_t i = 0; i < HandSize; ++i) sorted[i] = dealtHand[i];
-        CardCombination::SortHand(std::span<const Card*>(sorted));
-        return CompactHouseWay::GetLowHandCardIndices(HandView(sorted.data(), sorted.size()));
+    // A card twice, or a rank or suit no deck holds.
+    bool Usual() const {
+        return rankBits <= 15 && suitBits <= 7 && cards == sum && (cards & NoCardBit) == 0;
     }
 
-    const bool hasJoker = (counts >> 52) != 0;
-    const std::uint32_t needed = hasJoker ? 4 : 5;
-    const bool flushPossible = ((suitCounts + 0x01010101u * (128 - needed)) & 0x80808080u) != 0;
-    if (!flushPossible) {
-        // No suit is read: the ranks alone pick the low cards, by kind and place. A card's
-        // place among the seven from the lowest is the count of lower kinds (the nibbles
-        // below its own, summed by one multiplication) plus its place within its kind.
-        std::uint32_t multiset = 0;
-        for (std::size_t i = 0; i < HandSize; ++i) {
-            const std::uint64_t lower = counts & ((std::uint64_t{1} << (4 * kind[i])) - 1);
-            const auto below = static_cast<int>((lower * 0x1111111111111111ull) >> 60);
-            multiset += RankMultiset::Term(below + place[i], kind[i]);
-        }
-        const std::uint16_t low = HouseWayRankTable::Shared().LowCards(multiset);
-        if (low != 0) {
-            return GlobalIdList{dealtHand[cardAt[low & 0x3F]]->GlobalId(),
-                                dealtHand[cardAt[(low >> 8) & 0x3F]]->GlobalId()};
-        }
+    static CardScan Of(HandView dealtHand) {
+        CardScan scan;
+        for (std::size_t i = 0; i < HandSize; ++i) scan.Add(*dealtHand[i], i);
+        return scan;
     }
+};
 
+// The position in the hand of the place-th card (0 = the first dealt) of this rank, from the
+// rank values of the seven cards, one byte each, the eighth byte matching none.
+inline std::size_t PositionOf(std::uint64_t ranks, unsigned rank, unsigned place) {
+    // A byte of the rank turns zero; the top bit of every zero byte is set, exactly (no carry
+    // crosses a byte).
+    const std::uint64_t x = ranks ^ (EveryByte * rank);
+    std::uint64_t hits = ~(((x & LowSevenBits) + LowSevenBits) | x | LowSevenBits);
+    for (unsigned skipped = 0; skipped < place; ++skipped) hits &= hits - 1;
+    return static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
+}
+
+GlobalIdList ByTheListRules(HandView dealtHand) {
+    std::array<const Card*, HandSize> sorted{};
+    for (std::size_t i = 0; i < HandSize; ++i) sorted[i] = dealtHand[i];
+    CardCombination::SortHand(std::span<const Card*>(sorted));
+    return CompactHouseWay::GetLowHandCardIndices(HandView(sorted.data(), sorted.size()));
+}
+
+// A hand that may hold a flush: the suits are read, and between cards of equal rank the
+// dealing order decides, so each card takes the slot of its place in dealing order.
+GlobalIdList BySlotsInDealingOrder(HandView dealtHand, std::uint64_t ranks) {
     MaskHand hand;
     std::array<int, HandSize> index{};
+    std::uint64_t counts = 0;  // four bits per kind
     for (std::size_t i = 0; i < HandSize; ++i) {
+        const auto kind = static_cast<int>((ranks >> (8 * i)) & 0xFF) - Two;
+        const auto place = static_cast<int>((counts >> (4 * kind)) & 3);
+        counts += std::uint64_t{1} << (4 * kind);
         // The first card of a rank takes its highest slot, so it comes first in hand order.
-        index[i] = kind[i] == 13 ? CardMask::JokerIndex : 4 * kind[i] + 3 - place[i];
+        index[i] = kind == 13 ? CardMask::JokerIndex : 4 * kind + 3 - place;
         const std::uint64_t bit = std::uint64_t{1} << index[i];
         hand.cards |= bit;
-        if (kind[i] != 13) hand.suits[suit[i]] |= bit;
+        if (kind != 13) hand.suits[static_cast<std::size_t>(dealtHand[i]->Suit())] |= bit;
     }
-    const Low low = LowCards(hand);
+    const MaskHouseWay::Low low = MaskHouseWay::LowCards(hand);
     GlobalIdList ids;
     for (Bits rest = low.cards; rest != 0;) {
         const int at = CardMask::HighestIndex(rest);
@@ -492,6 +528,31 @@ GlobalIdList MaskHouseWay::GetLowHandCardIndices(HandView dealtHand) {
     }
     if (low.laterFirst && ids.size() == 2) return GlobalIdList{ids[1], ids[0]};
     return ids;
+}
+
+}  // namespace
+
+GlobalIdList MaskHouseWay::GetLowHandCardIndices(HandView dealtHand) {
+    if (dealtHand.size() != HandSize) return {};
+    const CardScan scan = CardScan::Of(dealtHand);
+    // No suit byte of five: no flush, even with the joker, which counts in every suit.
+    const bool flushPossible = ((scan.suitCounts + 0x7B7B7B7Bu) & 0x80808080u) != 0;
+    // One test for both, so that nothing of the scan waits past it.
+    if (scan.Usual() && !flushPossible) {
+        // No suit is read: the ranks alone pick the low cards, by rank and place in dealing
+        // order.
+        const std::uint16_t low =
+            HouseWayRankTable::Shared().LowCards(RankMultiset::OfSeven(scan.cards));
+        if (low != 0) {
+            const std::size_t first = PositionOf(scan.ranks, ((low >> 2) & 0xF) + Two, low & 3);
+            const std::size_t second =
+                PositionOf(scan.ranks, ((low >> 10) & 0xF) + Two, (low >> 8) & 3);
+            return GlobalIdList{dealtHand[first]->GlobalId(), dealtHand[second]->GlobalId()};
+        }
+    }
+    // A card twice or outside the deck: the list-based house way reads any hand.
+    if (!scan.Usual()) return ByTheListRules(dealtHand);
+    return BySlotsInDealingOrder(dealtHand, scan.ranks);
 }
 
 }  // namespace paigow::cards

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "cards/CardMask.h"
 
@@ -22,6 +24,16 @@ inline constexpr auto RankMultisetTerms = [] {
                 static_cast<std::uint32_t>(choose);
         }
     }
+    return terms;
+}();
+
+// The same terms by card bit (kind = bit / 4) instead of kind: numbering seven cards then takes
+// one lookup per card.
+inline constexpr auto RankMultisetBitTerms = [] {
+    std::array<std::array<std::uint32_t, 64>, 7> terms{};
+    for (std::size_t place = 0; place < terms.size(); ++place)
+        for (std::size_t bit = 0; bit < 4 * 14; ++bit)
+            terms[place][bit] = RankMultisetTerms[place][bit / 4];
     return terms;
 }();
 
@@ -46,6 +58,12 @@ public:
         return RankMultisetTerms[static_cast<std::size_t>(place)][static_cast<std::size_t>(kind)];
     }
 
+    // Exactly seven canonical cards (the caller has counted them), without a branch or a loop:
+    // each place reads the lowest card left.
+    static constexpr std::uint32_t OfSeven(std::uint64_t cards) {
+        return OfSevenAt(cards, std::make_index_sequence<Size>{});
+    }
+
     // Seven canonical cards.
     static constexpr std::uint32_t Of(std::uint64_t cards) {
         std::uint32_t number = 0;
@@ -54,6 +72,21 @@ public:
             cards &= cards - 1;
             number += Term(place, KindOfIndex(at));
         }
+        return number;
+    }
+
+private:
+    static constexpr std::uint32_t TermOfLowest(std::size_t place, std::uint64_t& cards) {
+        const std::uint32_t term =
+            RankMultisetBitTerms[place][static_cast<std::size_t>(__builtin_ctzll(cards))];
+        cards &= cards - 1;
+        return term;
+    }
+    template <std::size_t... Place>
+    static constexpr std::uint32_t OfSevenAt(std::uint64_t cards, std::index_sequence<Place...>) {
+        // The left-to-right order of the comma fold keeps the places in order.
+        std::uint32_t number = 0;
+        ((number += TermOfLowest(Place, cards)), ...);
         return number;
     }
 };

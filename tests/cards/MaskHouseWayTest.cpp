@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cards/CardCombination.h"
@@ -179,6 +181,65 @@ TEST_F(MaskHouseWayTest, HandsOutsideTheDeckAreSetByTheListRules) {
     std::array<const Card*, 6> six{};
     for (std::size_t i = 0; i < six.size(); ++i) six[i] = deck[i].get();
     EXPECT_TRUE(MaskHouseWay::GetLowHandCardIndices(HandView(six.data(), 6)).empty());
+}
+
+// Cards a deck cannot deal but whose ranks alone look like a hand: the same card three times
+// (its rank still within four cards), a joker given a suit, a king without one. The mask of
+// such a hand would lose or invent a card, so they too go to the list rules.
+TEST_F(MaskHouseWayTest, CardsNoDeckDealsAreSetByTheListRules) {
+    const Card aceOfSpades(CardType::Ace, CardSuit::Spade, 12 + 39);
+    const Card suitedJoker(CardType::Joker, CardSuit::Spade, DeckGenerator::JokerGlobalId);
+    const Card kingWithoutSuit(CardType::King, CardSuit::None, 11);
+    const struct {
+        const Card* odd;
+        int copies;
+    } cases[] = {{&aceOfSpades, 3}, {&aceOfSpades, 2}, {&suitedJoker, 1}, {&kingWithoutSuit, 1}};
+    for (const auto& oddCase : cases) {
+        std::array<const Card*, 7> dealt{};
+        std::size_t n = 0;
+        for (int k = 0; k < oddCase.copies; ++k) dealt[n++] = oddCase.odd;
+        // Low cards of mixed suits and no ace or king: no flush, no group beside the odd card.
+        for (std::int32_t id : {0, 14, 28, 42, 5, 19, 33}) {
+            if (n == dealt.size()) break;
+            dealt[n++] = deck[static_cast<std::size_t>(id)].get();
+        }
+        std::array<const Card*, 7> sorted = dealt;
+        CardCombination::SortHand(std::span<const Card*>(sorted));
+        EXPECT_EQ(MaskHouseWay::GetLowHandCardIndices(HandView(dealt.data(), 7)),
+                  CompactHouseWay::GetLowHandCardIndices(HandView(sorted.data(), 7)))
+            << Text(dealt);
+    }
+}
+
+// The house way looks for a flush in sub-hands too (the six cards beside the top card, the
+// cards beside a pair). Where a sub-hand's most common suit is not the hand's, the answer must
+// still be the list rules' answer, in any dealing order.
+TEST_F(MaskHouseWayTest, SubHandsWhoseMostCommonSuitIsNotTheHandsAreSetAsTheListRules) {
+    const char* const hands[] = {
+        "As Ks Qs Js 2h 3h X",  // four spades, three hearts and the joker
+        "Ah Kh 9h 4h As Ks 7s",  // four hearts, three spades, a pair of aces and kings
+        "Ac Qc 8c 5c Ad Qd 8d",  // four clubs, three diamonds, two pairs
+        "Kd Qd Jd Td 9s 9h 9c",  // a straight flush of four with trips
+        "Ah Th 7h 3h 2h As Ad",  // five hearts and trips of aces
+        "X 6s 5s 4s 3d 3c 2d",  // four spades with the joker and a pair of threes
+    };
+    std::mt19937_64 random(5);
+    for (const char* text : hands) {
+        std::string error;
+        const std::optional<CardList> parsed = CardNotation::ParseHand(text, error);
+        ASSERT_TRUE(parsed.has_value() && parsed->size() == 7) << text << ": " << error;
+        std::array<const Card*, 7> dealt{};
+        for (std::size_t i = 0; i < 7; ++i)
+            dealt[i] = deck[static_cast<std::size_t>((*parsed)[i]->GlobalId())].get();
+        for (int order = 0; order < 24; ++order) {
+            std::shuffle(dealt.begin(), dealt.end(), random);
+            std::array<const Card*, 7> sorted = dealt;
+            CardCombination::SortHand(std::span<const Card*>(sorted));
+            ASSERT_EQ(MaskHouseWay::GetLowHandCardIndices(HandView(dealt.data(), 7)),
+                      CompactHouseWay::GetLowHandCardIndices(HandView(sorted.data(), 7)))
+                << Text(dealt);
+        }
+    }
 }
 
 // A hand that cannot make a flush is set by its ranks alone: the table built from one hand of
