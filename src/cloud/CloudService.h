@@ -28,6 +28,11 @@ public:
     // their token revocation, on the service's own storage; the service must
     // outlive them. None for a service that hosts nothing.
     virtual std::vector<std::unique_ptr<SidePage>> IdentityPages() { return {}; }
+    // Sends the outbox's messages that are due by the service's clock (the
+    // Apple revocations of deleted accounts), retrying the failed ones
+    // later; a server calls it every CloudSettings::outboxInterval. Answers
+    // how many were sent. A failure of the database throws.
+    virtual int SendDueMessages() { return 0; }
 
     // The service on a database named as "sqlite:PATH" (a postgresql:// URL
     // comes with the second storage). Null, with the reason in error, when

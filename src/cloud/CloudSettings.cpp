@@ -141,12 +141,16 @@ bool CloudSettings::Parse(std::string_view json, CloudSettings& settings, std::s
     std::string geoipDirectory = read.geoipDirectory.string();
     std::string zoneInfoDirectory = read.zoneInfoDirectory.string();
     std::int64_t locationRequestsPerMinute = read.locationRequestsPerMinute;
+    std::int64_t outboxSeconds = read.outboxInterval.count();
+    std::int64_t outboxGiveUpDays = read.outboxGiveUpAfter.count() / 24;
 
     SettingsReader reader(object, error);
     if (!reader.Positive("requestsPerMinute", requestsPerMinute) ||
         !reader.Positive("sessionLifetimeSeconds", sessionSeconds) ||
         !reader.Positive("maxBodyBytes", maxBody) || !reader.Positive("maxValueBytes", maxValue) ||
         !reader.Number("deletionGraceDays", 0, 3650, graceDays) ||
+        !reader.Number("outboxIntervalSeconds", 1, 3600, outboxSeconds) ||
+        !reader.Number("outboxGiveUpDays", 1, 3650, outboxGiveUpDays) ||
         !reader.Text("receiptKeyFile", receiptKeyFile) ||
         !reader.Text("operatorKeyFile", operatorKeyFile) ||
         !reader.Text("defaultCountryCode", read.defaultCountryCode) ||
@@ -170,6 +174,8 @@ bool CloudSettings::Parse(std::string_view json, CloudSettings& settings, std::s
     read.maxBodyBytes = static_cast<std::size_t>(maxBody);
     read.maxValueBytes = static_cast<std::size_t>(maxValue);
     read.deletionGracePeriod = std::chrono::hours(24 * graceDays);
+    read.outboxInterval = std::chrono::seconds(outboxSeconds);
+    read.outboxGiveUpAfter = std::chrono::hours(24 * outboxGiveUpDays);
     read.receiptKeyFile = receiptKeyFile;
     read.operatorKeyFile = operatorKeyFile;
     read.locationKeyFile = locationKeyFile;

@@ -68,6 +68,11 @@ struct CloudSettings {
     bool sandboxPurchases = true;
     // How long a deleted account's personal data stays before it is erased.
     std::chrono::hours deletionGracePeriod = std::chrono::hours(24 * 30);
+    // How often a server sends the outbox's due messages (the Apple
+    // revocations of deleted accounts), and how long after it was queued a
+    // message that keeps failing is given up (logged as an error, and kept).
+    std::chrono::seconds outboxInterval = std::chrono::seconds(30);
+    std::chrono::hours outboxGiveUpAfter = std::chrono::hours(24 * 7);
     // The service's clock; tests set their own.
     Clock now = [] { return std::chrono::system_clock::now(); };
 

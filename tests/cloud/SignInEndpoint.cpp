@@ -29,6 +29,12 @@ SidePage::Answer SignInEndpoint::Page(const SidePage::Request& request) {
     return SidePage::Answer{404, "application/json", {}, "{}"};
 }
 
+bool SignInEndpoint::SendDueMessages() {
+    if (!inProcess) return false;
+    inProcess->Service().SendDueMessages();
+    return true;
+}
+
 SidePage::Answer SignInEndpoint::OverHttp(const SidePage::Request& request) {
     std::string raw = request.method + " " + request.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (const auto& [name, value] : request.headers) raw += name + ": " + value + "\r\n";

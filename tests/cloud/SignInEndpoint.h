@@ -33,6 +33,9 @@ public:
                        const std::string& ticket = "");
 
     bool ControlsTime() const { return inProcess != nullptr; }
+    // In the test's process, sends the service's due outbox once and
+    // answers true; over HTTP the server's own worker sends it: false.
+    bool SendDueMessages();
     void AdvanceTime(std::chrono::seconds by);
     // The service's database file, to look into.
     std::filesystem::path DatabaseFile() const;

@@ -15,6 +15,7 @@
 #include "cloud/CloudSettings.h"
 #include "cloud/OperatorCommandLine.h"
 #include "cloud/cli/DryRunConsole.h"
+#include "cloud/cli/OutboxWorker.h"
 #include "cloud/cli/ServedPages.h"
 #include "cloud/http/HttpServer.h"
 #include "cloud/http/ListenAddress.h"
@@ -82,6 +83,7 @@ int ServeUntilStopped(const boost::asio::ip::tcp::endpoint& where, const std::st
 
     std::string error;
     const CloudSettings pageSettings = settings;
+    const std::chrono::seconds outboxInterval = settings.outboxInterval;
     const std::unique_ptr<CloudService> service =
         CloudService::Open(database, std::move(settings), error);
     if (!service) {
@@ -102,8 +104,13 @@ int ServeUntilStopped(const boost::asio::ip::tcp::endpoint& where, const std::st
         streams.err << "paigow-cloud serve: " << error << '\n';
         return 1;
     }
+    // Stopped before the server, so no revocation is cut off by the
+    // database closing under it.
+    std::optional<OutboxWorker> outbox;
+    outbox.emplace(*service, outboxInterval, streams.err);
     streams.out << "listening on " << ListenAddress::Format(server.LocalEndpoint()) << std::endl;
     signals.run();
+    outbox.reset();
     server.Stop();
     return 0;
 }

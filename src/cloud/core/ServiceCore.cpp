@@ -25,6 +25,12 @@ void RequireOwnPlayer(const CallContext& call) {
     }
 }
 
+OutboxSender::Policy OutboxPolicy(const CloudSettings& settings) {
+    OutboxSender::Policy policy;
+    policy.giveUpAfter = settings.outboxGiveUpAfter;
+    return policy;
+}
+
 }  // namespace
 
 ServiceCore::ServiceCore(Parts parts)
@@ -45,7 +51,9 @@ ServiceCore::ServiceCore(Parts parts)
       userData(settings.maxValueBytes),
       purchases(*sandbox, *sandbox, settings.sandboxPurchases ? sandbox.get() : nullptr),
       functions(accounts),
-      console(*storage, settings, accounts, *log) {
+      console(*storage, settings, accounts, *log),
+      appleRevoker(identity->ServiceRevoker(IdentityKind::Apple, *storage)),
+      outbox(*storage, appleRevoker.get(), *log, OutboxPolicy(settings)) {
     AddRoutes();
 }
 
@@ -113,6 +121,10 @@ OperatorConsole& ServiceCore::Operator() {
 
 std::vector<std::unique_ptr<SidePage>> ServiceCore::IdentityPages() {
     return identity->Pages(*storage, facebook, apple, settings.now);
+}
+
+int ServiceCore::SendDueMessages() {
+    return outbox.SendDue(std::chrono::floor<std::chrono::milliseconds>(settings.now())).sent;
 }
 
 void ServiceCore::Admit(const std::string& client, Instant now) {

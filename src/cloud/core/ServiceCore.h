@@ -12,6 +12,7 @@
 #include "cloud/core/AccountLifecycle.h"
 #include "cloud/core/LinkCalls.h"
 #include "cloud/core/LoginCalls.h"
+#include "cloud/core/OutboxSender.h"
 #include "cloud/core/PurchaseCalls.h"
 #include "cloud/core/RateLimiter.h"
 #include "cloud/core/ServerFunctions.h"
@@ -49,6 +50,7 @@ public:
     CloudResponse Handle(const CloudRequest& request) override;
     OperatorConsole& Operator() override;
     std::vector<std::unique_ptr<SidePage>> IdentityPages() override;
+    int SendDueMessages() override;
 
 private:
     enum class Access { Anyone, Session };
@@ -84,6 +86,8 @@ private:
     PurchaseCalls purchases;
     ServerFunctions functions;
     ServiceOperatorConsole console;
+    std::unique_ptr<GrantRevoker> appleRevoker;
+    OutboxSender outbox;
     std::map<std::string, Route, std::less<>> routes;
 };
 

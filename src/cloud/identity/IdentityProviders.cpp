@@ -1,7 +1,9 @@
 #include "cloud/identity/IdentityProviders.h"
 
 #include "cloud/crypto/KeyFile.h"
+#include "cloud/crypto/Secrets.h"
 #include "cloud/identity/AuthorizationPage.h"
+#include "cloud/identity/HostedGrantRevoker.h"
 #include "cloud/identity/RevocationPage.h"
 #include "cloud/identity/TokenPage.h"
 
@@ -44,6 +46,41 @@ bool IdentityProviders::Add(IdentityKind kind, const CloudSettings::IdentityProv
 
 const IdentityProvider* IdentityProviders::Hosted(IdentityKind kind) const {
     return kind == IdentityKind::Apple ? apple.get() : facebook.get();
+}
+
+bool IdentityProviders::WithdrawGrant(IdentityKind kind, std::string_view clientId,
+                                      std::string_view secret, std::string_view subject,
+                                      StorageTransaction& store, Instant now,
+                                      std::string& failure) const {
+    if (Hosted(kind) == nullptr) {
+        failure = std::string(KindName(kind)) + " is not hosted by this service";
+        return false;
+    }
+    bool known = false;
+    for (const Revoker& revoker : revokers) {
+        // Every client's secret is compared, as the revocation page does.
+        if (revoker.provider == kind && revoker.clientId == clientId &&
+            Secrets::Equal(revoker.secret, secret)) {
+            known = true;
+        }
+    }
+    if (!known || secret.empty()) {
+        failure = "the provider refused the client (invalid_client)";
+        return false;
+    }
+    store.PutRevokedGrant(kind, subject, now);
+    return true;
+}
+
+std::unique_ptr<GrantRevoker> IdentityProviders::ServiceRevoker(IdentityKind kind,
+                                                                Storage& storage) const {
+    for (const Revoker& revoker : revokers) {
+        if (revoker.provider == kind) {
+            return std::make_unique<HostedGrantRevoker>(*this, kind, revoker.clientId,
+                                                        revoker.secret, storage);
+        }
+    }
+    return nullptr;
 }
 
 std::vector<std::unique_ptr<SidePage>> IdentityProviders::Pages(

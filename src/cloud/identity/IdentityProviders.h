@@ -8,6 +8,7 @@
 #include "cloud/CloudSettings.h"
 #include "cloud/core/ServiceLog.h"
 #include "cloud/http/SidePage.h"
+#include "cloud/identity/GrantRevoker.h"
 #include "cloud/identity/IdentityProvider.h"
 #include "cloud/identity/IdentityTokenVerifier.h"
 #include "cloud/storage/Storage.h"
@@ -35,6 +36,18 @@ public:
                                                  const IdentityTokenVerifier& facebook,
                                                  const IdentityTokenVerifier& apple,
                                                  const CloudSettings::Clock& clock) const;
+
+    // The hosted provider's own withdrawal of a player's grant to a client
+    // that proves itself with its secret: from now on it refuses every token
+    // it issued for that player before. False, with the reason, when the
+    // provider is not hosted here, or the client is unknown or its secret
+    // wrong. Withdrawing again is no change.
+    bool WithdrawGrant(IdentityKind kind, std::string_view clientId, std::string_view secret,
+                       std::string_view subject, StorageTransaction& store, Instant now,
+                       std::string& failure) const;
+    // How the service itself revokes at that provider, as its client (the
+    // audience) with the secret of its settings; null when they give none.
+    std::unique_ptr<GrantRevoker> ServiceRevoker(IdentityKind kind, Storage& storage) const;
 
 private:
     struct Revoker {

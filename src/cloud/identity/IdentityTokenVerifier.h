@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ public:
         // used once, and remembered as used until it expires.
         std::string tokenId;
         Instant expiresAt{};
+        // When the provider issued it, when the token says: a grant the
+        // player withdrew refuses every token issued before.
+        std::optional<Instant> issuedAt;
     };
 
     virtual ~IdentityTokenVerifier() = default;

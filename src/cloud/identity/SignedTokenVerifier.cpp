@@ -40,7 +40,7 @@ bool SignedTokenVerifier::SignedByTrustedKey(std::string_view payload,
 
 IdentityTokenVerifier::Verdict SignedTokenVerifier::Verify(std::string_view token,
                                                            Instant now) const {
-    if (token.empty()) return {Outcome::Missing, {}, {}, {}};
+    if (token.empty()) return {Outcome::Missing, {}, {}, {}, {}};
     const std::size_t dot = token.find('.');
     if (token.size() > LongestToken || dot == std::string_view::npos) return {};
     const std::optional<std::string> payloadText = Encoding::FromBase64Url(token.substr(0, dot));
@@ -57,9 +57,17 @@ IdentityTokenVerifier::Verdict SignedTokenVerifier::Verify(std::string_view toke
     const std::optional<std::int64_t> expirySeconds = JsonBody::WholeNumber(payload["exp"]);
     if (!expirySeconds || *expirySeconds < 0 || *expirySeconds > LatestExpirySeconds) return {};
     const Instant expiry{std::chrono::seconds(*expirySeconds)};
-    if (expiry <= now) return {Outcome::Expired, {}, {}, {}};
+    if (expiry <= now) return {Outcome::Expired, {}, {}, {}, {}};
+    std::optional<Instant> issued;
+    if (payload.contains("iat")) {
+        const std::optional<std::int64_t> issuedSeconds = JsonBody::WholeNumber(payload["iat"]);
+        if (!issuedSeconds || *issuedSeconds < 0 || *issuedSeconds > LatestExpirySeconds) {
+            return {};
+        }
+        issued = Instant{std::chrono::seconds(*issuedSeconds)};
+    }
     return {Outcome::Valid, payload["sub"].get<std::string>(), payload["jti"].get<std::string>(),
-            expiry};
+            expiry, issued};
 }
 
 }  // namespace paigow::cloud

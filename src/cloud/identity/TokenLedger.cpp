@@ -11,6 +11,11 @@ IdentityTokenVerifier::Outcome TokenLedger::Redeem(StorageTransaction& store, Id
     store.DeleteTokenUsesExpiredBefore(now);
     const std::optional<TokenUse> seen = store.FindTokenUse(provider, verdict.tokenId);
     if (seen == TokenUse::Revoked) return Outcome::Revoked;
+    // A token that does not say when it was issued may be from before.
+    const std::optional<Instant> withdrawn = store.GrantRevokedAt(provider, verdict.subject);
+    if (withdrawn && (!verdict.issuedAt || *verdict.issuedAt <= *withdrawn)) {
+        return Outcome::Revoked;
+    }
     if (seen ||
         !store.InsertTokenUse(provider, verdict.tokenId, TokenUse::Used, verdict.expiresAt)) {
         return Outcome::Invalid;

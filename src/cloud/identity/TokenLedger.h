@@ -14,7 +14,8 @@ class TokenLedger {
 public:
     // A valid verdict stays valid, and the token is marked used, only when
     // the token was neither used nor revoked before: a replay is Invalid, a
-    // revoked token Revoked. Other verdicts pass unchanged.
+    // revoked token Revoked, and so is a token issued before the player's
+    // grant was withdrawn at the provider. Other verdicts pass unchanged.
     static IdentityTokenVerifier::Outcome Redeem(StorageTransaction& store, IdentityKind provider,
                                                  const IdentityTokenVerifier::Verdict& verdict,
                                                  Instant now);

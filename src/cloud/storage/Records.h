@@ -112,10 +112,18 @@ struct Event {
     std::string detail;  // a JSON object
 };
 
+// Work the service sends to someone else later (an Apple token revocation),
+// kept until it is done or given up.
 struct OutboxMessage {
     std::string kind;
     std::string payload;  // a JSON object
+    // When it is next due: on enqueueing, at once or later.
     Instant nextAt{};
+    // Set by the storage: its number, the sends tried so far and when it
+    // was enqueued (the age it is given up at counts from here).
+    std::int64_t id = 0;
+    std::int64_t attempts = 0;
+    Instant createdAt{};
 };
 
 // A player of one of the stand-in identity providers this service hosts.

@@ -76,6 +76,11 @@ constexpr auto ReadEvent = [](const auto& row) -> Event {
                  row.Text(4),    row.Text(5), row.Text(6)};
 };
 
+constexpr auto ReadOutboxMessage = [](const auto& row) -> OutboxMessage {
+    return OutboxMessage{row.Text(0),    row.Text(1),    row.Time(2),
+                         row.Integer(3), row.Integer(4), row.Time(5)};
+};
+
 constexpr auto ReadProviderAccount = [](const auto& row) -> ProviderAccount {
     return ProviderAccount{StoredKind(row.Text(0)), row.Text(1), row.Text(2), row.Text(3),
                            row.Time(4)};
@@ -435,9 +440,69 @@ bool SqlTransaction<Connection>::HasEvent(std::string_view playerId, std::string
 
 template <class Connection>
 void SqlTransaction<Connection>::Enqueue(const OutboxMessage& message) {
-    Query("INSERT INTO outbox (kind, payload, attempts, next_at) VALUES ($1, $2, 0, $3)",
-          message.kind, message.payload, message.nextAt)
+    Query(
+        "INSERT INTO outbox (kind, payload, attempts, next_at, created_at, state) "
+        "VALUES ($1, $2, 0, $3, $3, 'pending')",
+        message.kind, message.payload, message.nextAt)
         .Run();
+}
+
+template <class Connection>
+std::vector<OutboxMessage> SqlTransaction<Connection>::DueOutboxMessages(Instant now,
+                                                                         std::int64_t limit) {
+    return Rows(ReadOutboxMessage,
+                "SELECT kind, payload, next_at, id, attempts, created_at FROM outbox "
+                "WHERE state = 'pending' AND next_at <= $1 ORDER BY next_at, id LIMIT $2",
+                now, limit);
+}
+
+template <class Connection>
+bool SqlTransaction<Connection>::ClaimOutboxMessage(std::int64_t id, Instant now, Instant retryAt) {
+    return Query(
+               "UPDATE outbox SET attempts = attempts + 1, next_at = $3 "
+               "WHERE id = $1 AND state = 'pending' AND next_at <= $2",
+               id, now, retryAt)
+               .Run() == 1;
+}
+
+template <class Connection>
+void SqlTransaction<Connection>::CompleteOutboxMessage(std::int64_t id, Instant at) {
+    Query("UPDATE outbox SET state = 'done', done_at = $2 WHERE id = $1 AND state = 'pending'", id,
+          at)
+        .Run();
+}
+
+template <class Connection>
+void SqlTransaction<Connection>::RescheduleOutboxMessage(std::int64_t id, Instant nextAt) {
+    Query("UPDATE outbox SET next_at = $2 WHERE id = $1 AND state = 'pending'", id, nextAt).Run();
+}
+
+template <class Connection>
+void SqlTransaction<Connection>::GiveUpOutboxMessage(std::int64_t id, Instant at) {
+    Query("UPDATE outbox SET state = 'given_up', done_at = $2 WHERE id = $1 AND state = 'pending'",
+          id, at)
+        .Run();
+}
+
+template <class Connection>
+void SqlTransaction<Connection>::PutRevokedGrant(IdentityKind provider, std::string_view subject,
+                                                 Instant at) {
+    Query(
+        "INSERT INTO revoked_grants (provider, subject, revoked_at) VALUES ($1, $2, $3) "
+        "ON CONFLICT (provider, subject) DO UPDATE SET revoked_at = excluded.revoked_at "
+        "WHERE excluded.revoked_at > revoked_grants.revoked_at",
+        KindName(provider), subject, at)
+        .Run();
+}
+
+template <class Connection>
+std::optional<Instant> SqlTransaction<Connection>::GrantRevokedAt(IdentityKind provider,
+                                                                  std::string_view subject) {
+    Statement statement =
+        Query("SELECT revoked_at FROM revoked_grants WHERE provider = $1 AND subject = $2",
+              KindName(provider), subject);
+    if (!statement.Step()) return std::nullopt;
+    return statement.Time(0);
 }
 
 template <class Connection>

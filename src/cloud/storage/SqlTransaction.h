@@ -67,6 +67,14 @@ public:
                   std::string_view counterpart) override;
 
     void Enqueue(const OutboxMessage& message) override;
+    std::vector<OutboxMessage> DueOutboxMessages(Instant now, std::int64_t limit) override;
+    bool ClaimOutboxMessage(std::int64_t id, Instant now, Instant retryAt) override;
+    void CompleteOutboxMessage(std::int64_t id, Instant at) override;
+    void RescheduleOutboxMessage(std::int64_t id, Instant nextAt) override;
+    void GiveUpOutboxMessage(std::int64_t id, Instant at) override;
+
+    void PutRevokedGrant(IdentityKind provider, std::string_view subject, Instant at) override;
+    std::optional<Instant> GrantRevokedAt(IdentityKind provider, std::string_view subject) override;
 
     bool InsertProviderAccount(const ProviderAccount& account) override;
     std::optional<ProviderAccount> FindProviderAccount(IdentityKind provider,

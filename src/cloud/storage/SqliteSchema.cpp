@@ -8,7 +8,9 @@ namespace {
 
 // 2: the hosted identity providers' players and codes, and the identity
 // tokens already used or revoked (an older service would accept them again).
-constexpr int SchemaVersion = 2;
+// 3: the outbox's messages are sent, retried and given up (state, created_at,
+// done_at), and the grants withdrawn at a hosted provider.
+constexpr int SchemaVersion = 3;
 
 // Times are milliseconds since 1970 UTC.
 constexpr const char* Tables = R"sql(
@@ -106,11 +108,14 @@ CREATE INDEX IF NOT EXISTS events_by_player ON events (player_id, id);
 CREATE INDEX IF NOT EXISTS events_by_subject ON events (subject, kind, id) WHERE subject <> '';
 
 CREATE TABLE IF NOT EXISTS outbox (
-    id       INTEGER PRIMARY KEY,
-    kind     TEXT NOT NULL,
-    payload  TEXT NOT NULL,
-    attempts INTEGER NOT NULL DEFAULT 0,
-    next_at  INTEGER NOT NULL);
+    id         INTEGER PRIMARY KEY,
+    kind       TEXT NOT NULL,
+    payload    TEXT NOT NULL,
+    attempts   INTEGER NOT NULL DEFAULT 0,
+    next_at    INTEGER NOT NULL,
+    created_at INTEGER NOT NULL DEFAULT 0,
+    state      TEXT NOT NULL DEFAULT 'pending' CHECK (state IN ('pending', 'done', 'given_up')),
+    done_at    INTEGER);
 
 CREATE TABLE IF NOT EXISTS provider_accounts (
     provider      TEXT NOT NULL CHECK (provider IN ('facebook', 'apple')),
@@ -137,7 +142,34 @@ CREATE TABLE IF NOT EXISTS identity_tokens (
     expires_at INTEGER NOT NULL,
     PRIMARY KEY (provider, token_id));
 CREATE INDEX IF NOT EXISTS identity_tokens_by_expiry ON identity_tokens (expires_at);
+
+-- A player's grant to our app withdrawn at a hosted provider: every token
+-- the provider issued for that player before then is refused.
+CREATE TABLE IF NOT EXISTS revoked_grants (
+    provider   TEXT NOT NULL,
+    subject    TEXT NOT NULL,
+    revoked_at INTEGER NOT NULL,
+    PRIMARY KEY (provider, subject));
 )sql";
+
+// An outbox made before schema 3 lacks the columns of a message's fate; its
+// messages count their age from when they were first due.
+constexpr const char* OutboxBeforeThree = R"sql(
+ALTER TABLE outbox ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE outbox ADD COLUMN state TEXT NOT NULL DEFAULT 'pending'
+    CHECK (state IN ('pending', 'done', 'given_up'));
+ALTER TABLE outbox ADD COLUMN done_at INTEGER;
+UPDATE outbox SET created_at = next_at WHERE created_at = 0;
+)sql";
+
+constexpr const char* OutboxIndex =
+    "CREATE INDEX IF NOT EXISTS outbox_due ON outbox (state, next_at)";
+
+bool OutboxHasState(SqliteConnection& connection) {
+    SqliteStatement column =
+        connection.Prepare("SELECT 1 FROM pragma_table_info('outbox') WHERE name = 'state'");
+    return column.Step();
+}
 
 }  // namespace
 
@@ -154,6 +186,8 @@ void SqliteSchema::Apply(SqliteConnection& connection) {
                                      std::to_string(found) + ")");
         }
         connection.Execute(Tables);
+        if (!OutboxHasState(connection)) connection.Execute(OutboxBeforeThree);
+        connection.Execute(OutboxIndex);
         connection.Execute(("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str());
         connection.Execute("COMMIT");
     } catch (...) {

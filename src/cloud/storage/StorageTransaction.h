@@ -82,8 +82,24 @@ public:
     virtual bool HasEvent(std::string_view playerId, std::string_view kind,
                           std::string_view counterpart) = 0;
 
-    // Work for a later sender (an Apple token revocation).
+    // Work for a later sender (an Apple token revocation). A message is
+    // pending until it is completed or given up; a sender claims a due one
+    // before it sends, which answers false, and changes nothing, when the
+    // message is no longer pending and due (another sender has it), and
+    // otherwise counts the attempt and makes the message due again only at
+    // retryAt, should the sender never come back.
     virtual void Enqueue(const OutboxMessage& message) = 0;
+    virtual std::vector<OutboxMessage> DueOutboxMessages(Instant now, std::int64_t limit) = 0;
+    virtual bool ClaimOutboxMessage(std::int64_t id, Instant now, Instant retryAt) = 0;
+    virtual void CompleteOutboxMessage(std::int64_t id, Instant at) = 0;
+    virtual void RescheduleOutboxMessage(std::int64_t id, Instant nextAt) = 0;
+    virtual void GiveUpOutboxMessage(std::int64_t id, Instant at) = 0;
+
+    // Grants withdrawn at a hosted provider, by the player's subject there:
+    // putting keeps the latest moment.
+    virtual void PutRevokedGrant(IdentityKind provider, std::string_view subject, Instant at) = 0;
+    virtual std::optional<Instant> GrantRevokedAt(IdentityKind provider,
+                                                  std::string_view subject) = 0;
 
     // The players of the identity providers this service hosts. Inserting
     // answers false, and changes nothing, when the name is taken.
