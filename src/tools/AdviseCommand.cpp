@@ -9,6 +9,7 @@
 #include "cards/CardNotation.h"
 #include "cards/DeckGenerator.h"
 #include "tools/PrintableText.h"
+#include "tools/TableOptions.h"
 #include "tools/ValueOption.h"
 
 namespace paigow::tools {
@@ -71,33 +72,14 @@ int AdviseCommand::Run(std::span<const std::string> args, RulesTool::Streams& st
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string why;
+        const TableOptions::Read read =
+            TableOptions::Take(args, i, options.table, options.bankerChipPosition, why);
+        if (read == TableOptions::Read::Refused) return refuse(why);
+        if (read == TableOptions::Read::Taken) continue;
         std::string_view value;
-        if (const auto table = ValueOption::Read(args, i, "--table", value);
-            table != ValueOption::Found::Other) {
-            if (table == ValueOption::Found::NoValue)
-                return refuse(ValueOption::NeedsValue("--table"));
-            if (value == "regular") {
-                options.table = rules::PaiGowPlayMode::Regular;
-            } else if (value == "faceup") {
-                options.table = rules::PaiGowPlayMode::FaceUp;
-            } else {
-                return refuse("--table takes regular or faceup, not '" +
-                              PrintableText::Escape(value) + "'");
-            }
-        } else if (const auto banker = ValueOption::Read(args, i, "--banker", value);
-                   banker != ValueOption::Found::Other) {
-            if (banker == ValueOption::Found::NoValue)
-                return refuse(ValueOption::NeedsValue("--banker"));
-            if (value == "dealer") {
-                options.bankerChipPosition = rules::Settlement::BankerAtDealer;
-            } else if (value == "player") {
-                options.bankerChipPosition = rules::Settlement::BankerAtPlayer;
-            } else {
-                return refuse("--banker takes dealer or player, not '" +
-                              PrintableText::Escape(value) + "'");
-            }
-        } else if (const auto threads = ValueOption::Read(args, i, "--threads", value);
-                   threads != ValueOption::Found::Other) {
+        if (const auto threads = ValueOption::Read(args, i, "--threads", value);
+            threads != ValueOption::Found::Other) {
             if (threads == ValueOption::Found::NoValue)
                 return refuse(ValueOption::NeedsValue("--threads"));
             unsigned parsed = 0;

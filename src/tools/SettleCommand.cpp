@@ -8,7 +8,7 @@
 #include "cards/CardNotation.h"
 #include "rules/Settlement.h"
 #include "tools/PrintableText.h"
-#include "tools/ValueOption.h"
+#include "tools/TableOptions.h"
 
 namespace paigow::tools {
 
@@ -91,34 +91,12 @@ int SettleCommand::Run(std::span<const std::string> args, RulesTool::Streams& st
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view value;
-        if (const auto table = ValueOption::Read(args, i, "--table", value);
-            table != ValueOption::Found::Other) {
-            if (table == ValueOption::Found::NoValue)
-                return refuse(ValueOption::NeedsValue("--table"));
-            if (value == "regular") {
-                options.table = rules::PaiGowPlayMode::Regular;
-            } else if (value == "faceup") {
-                options.table = rules::PaiGowPlayMode::FaceUp;
-            } else {
-                return refuse("--table takes regular or faceup, not '" +
-                              PrintableText::Escape(value) + "'");
-            }
-        } else if (const auto banker = ValueOption::Read(args, i, "--banker", value);
-                   banker != ValueOption::Found::Other) {
-            if (banker == ValueOption::Found::NoValue)
-                return refuse(ValueOption::NeedsValue("--banker"));
-            if (value == "dealer") {
-                options.banker = rules::Settlement::BankerAtDealer;
-            } else if (value == "player") {
-                options.banker = rules::Settlement::BankerAtPlayer;
-            } else {
-                return refuse("--banker takes dealer or player, not '" +
-                              PrintableText::Escape(value) + "'");
-            }
-        } else {
-            return refuse("unexpected argument '" + PrintableText::Escape(args[i]) + "'");
-        }
+        std::string why;
+        const TableOptions::Read read =
+            TableOptions::Take(args, i, options.table, options.banker, why);
+        if (read == TableOptions::Read::Refused) return refuse(why);
+        if (read == TableOptions::Read::Taken) continue;
+        return refuse("unexpected argument '" + PrintableText::Escape(args[i]) + "'");
     }
     return RulesTool::AnswerLines(streams, [&options](std::string_view line, bool& ok) {
         return SettleLine(line, options.table, options.banker, ok);
