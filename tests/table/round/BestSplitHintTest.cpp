@@ -184,7 +184,10 @@ TEST_P(RegularBestSplitHintTest, ShowsTheCountsBestSettingBesideTheHouseWayAndMa
 INSTANTIATE_TEST_SUITE_P(
     BothSecondLines, RegularBestSplitHintTest,
     ::testing::Values(RegularCase{TwoPairsWithAce, rules::Settlement::BankerAtDealer, false},
-                      RegularCase{KingHigh, rules::Settlement::BankerAtPlayer, true}));
+                      RegularCase{KingHigh, rules::Settlement::BankerAtPlayer, true}),
+    [](const ::testing::TestParamInfo<RegularCase>& param) {
+        return std::string(param.param.houseWayIsBest ? "HouseWayIsBest" : "AnotherSplitIsBest");
+    });
 
 TEST_F(BestSplitHintTest, WithTheOptionOffNothingIsCountedOrShown) {
     Deal(TwoPairsWithAce, false);
