@@ -42,11 +42,14 @@ function(paigow_refuse_climbing_includes sources)
   endforeach()
 endfunction()
 
-# paigow_folder_library(<folder> [DEPS folder...] [LINK target...]): the static
-# library paigow_<folder> of every .cpp under src/<folder>, its headers included
-# as "<folder>/<Header>.h", allowed to include the DEPS folders' headers.
+# paigow_folder_library(<folder> [BATCHED] [DEPS folder...] [LINK target...]):
+# the static library paigow_<folder> of every .cpp under src/<folder>, its
+# headers included as "<folder>/<Header>.h", allowed to include the DEPS
+# folders' headers. BATCHED compiles its files six to a unit, for folders whose
+# files share heavy headers (the HTTP server, SQL, JSON) and whose file-local
+# names never clash.
 function(paigow_folder_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "BATCHED" "" "DEPS;LINK" ${ARGN})
   set(name paigow_${folder})
   paigow_include_root(root ${name} ${folder})
   set(deps)
@@ -62,6 +65,9 @@ function(paigow_folder_library folder)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${deps} ${ARG_LINK} PRIVATE paigow_warnings)
+    if(ARG_BATCHED)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${root})

@@ -2,12 +2,14 @@
 
 #include <sodium.h>
 
+#include "cloud/crypto/Encoding.h"
+
 namespace paigow::cloud {
 
 namespace {
 
 const unsigned char* Bytes(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
+    return Encoding::Bytes(text);
 }
 
 unsigned char* Bytes(std::string& text) {

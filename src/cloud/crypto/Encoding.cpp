@@ -4,13 +4,9 @@
 
 namespace paigow::cloud {
 
-namespace {
-
-const unsigned char* Bytes(std::string_view text) {
+const unsigned char* Encoding::Bytes(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
-
-}  // namespace
 
 std::string Encoding::Base64Url(std::string_view bytes) {
     constexpr int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;

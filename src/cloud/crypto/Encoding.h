@@ -14,6 +14,8 @@ public:
     static std::optional<std::string> FromBase64Url(std::string_view text);
     static std::string Hex(std::string_view bytes);
     static std::optional<std::string> FromHex(std::string_view text);
+    // The bytes of text as the crypto library takes them.
+    static const unsigned char* Bytes(std::string_view text);
 };
 
 }  // namespace paigow::cloud
