@@ -182,13 +182,13 @@ void BuildSpeed(OptionsPopup& popup, engine::Node& column) {
 void BuildMore(OptionsPopup& popup, engine::Node& content) {
     engine::Node& column = AddColumn(content, "OptionsMore", ColumnX);
     BuildSpeed(popup, column);
-    struct ButtonSpec {
+    struct ButtonEntry {
         std::string_view name;
         std::string_view label;
         void (OptionsPopup::*pressed)();
     };
     using P = OptionsPopup;
-    const std::vector<ButtonSpec> buttons = {
+    const std::vector<ButtonEntry> buttons = {
         {P::ReplayTutorialButtonName, "REPLAY TUTORIAL", &P::ReplayTutorialButtonPressed},
         {P::GetMoreCoinsButtonName, "GET MORE CHIPS", &P::GetMoreCoinsButtonPressed},
         {P::SendFeedbackButtonName, "SEND FEEDBACK", &P::SendFeedbackButtonPressed},
@@ -199,16 +199,16 @@ void BuildMore(OptionsPopup& popup, engine::Node& content) {
         {P::DeleteAccountButtonName, "DELETE ACCOUNT", &P::DeleteAccountButtonPressed},
     };
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const ButtonSpec& spec = buttons[i];
+        const ButtonEntry& entry = buttons[i];
         const float x = i % 2 == 0 ? -ButtonX : ButtonX;
         const float y = RowY(2) + 16 - static_cast<float>(i / 2) * (ButtonHeight + 22);
         engine::Node& button =
-            PopupFrame::AddButton(column, spec.name, x, y, ButtonWidth, ButtonHeight, spec.label);
+            PopupFrame::AddButton(column, entry.name, x, y, ButtonWidth, ButtonHeight, entry.label);
         // One size of lettering on every button; longer words shrink to fit.
         button.Child(0).SetSize(ButtonWidth - 40, LabelHeight);
-        button.OnClick().Subscribe([&popup, pressed = spec.pressed] { (popup.*pressed)(); });
-        if (spec.name == P::ConsentButtonName) popup.consentButton = &button;
-        if (spec.name == P::DeleteAccountButtonName) popup.deleteAccountButton = &button;
+        button.OnClick().Subscribe([&popup, pressed = entry.pressed] { (popup.*pressed)(); });
+        if (entry.name == P::ConsentButtonName) popup.consentButton = &button;
+        if (entry.name == P::DeleteAccountButtonName) popup.deleteAccountButton = &button;
     }
 }
 
