@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "cards/CardMask.h"
+
 namespace paigow::cards {
 
 namespace {
@@ -11,6 +13,16 @@ constexpr std::array<std::string_view, 14> TypeNames = {"Two",   "Three", "Four"
                                                         "Queen", "King",  "Ace",  "Joker"};
 constexpr std::array<std::string_view, 5> SuitNames = {"Club", "Diamond", "Heart", "Spade", "None"};
 constexpr std::int32_t HashOffset = -2093202133;
+
+std::uint8_t MaskIndexOf(CardType type, CardSuit suit) {
+    const auto rank = static_cast<std::int32_t>(type);
+    const auto suitValue = static_cast<std::int32_t>(suit);
+    if (type == CardType::Joker)
+        return suit == CardSuit::None ? CardMask::JokerIndex : Card::NoMaskIndex;
+    if (rank < CardMask::Two || rank > CardMask::Ace || suitValue < 0 || suitValue > 3)
+        return Card::NoMaskIndex;
+    return static_cast<std::uint8_t>(CardMask::BitIndex(rank, suitValue));
+}
 
 }  // namespace
 
@@ -27,7 +39,7 @@ std::string_view CardSuitName(CardSuit suit) {
 }
 
 Card::Card(CardType cardType, CardSuit cardSuit, std::int32_t id)
-    : globalId(id), type(cardType), suit(cardSuit) {}
+    : globalId(id), type(cardType), suit(cardSuit), maskIndex(MaskIndexOf(cardType, cardSuit)) {}
 
 bool Card::ToggleSelectedCard() {
     cardSelected = !cardSelected;

@@ -55,6 +55,11 @@ public:
     CardType Type() const { return type; }
     CardSuit Suit() const { return suit; }
     bool CardSelected() const { return cardSelected; }
+    // The card's bit in a card mask (CardMask: 4 x (rank - 2) + suit, the joker 52), fixed at
+    // construction so the house way reads one byte per card; NoMaskIndex for a rank and suit
+    // no deck holds (a joker with a suit, a natural card without one).
+    static constexpr std::uint8_t NoMaskIndex = 63;
+    std::uint8_t MaskIndex() const { return maskIndex; }
 
     bool IsJoker() const { return type == CardType::Joker; }
     bool IsSelected() const { return cardSelected; }
@@ -76,6 +81,7 @@ private:
     CardType type;
     CardSuit suit;
     bool cardSelected = false;
+    std::uint8_t maskIndex;
 };
 
 std::ostream& operator<<(std::ostream& out, const Card& card);

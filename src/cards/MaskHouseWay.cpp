@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "cards/CardCombination.h"
 #include "cards/CompactHouseWay.h"
@@ -428,74 +429,101 @@ constexpr std::size_t HandSize = 7;
 constexpr std::uint64_t EveryByte = 0x0101010101010101ull;
 constexpr std::uint64_t LowSevenBits = 0x7F7F7F7F7F7F7F7Full;
 
-// What one card adds to the hand, by 8 x rank value + suit (both checked to fit): its canonical
-// bit, and one count in its suit's byte. The joker, whose suit is none, counts in every suit:
-// with it a flush needs four cards of a suit instead of five, so every hand that may hold a
-// flush shows a suit byte of five. A rank and suit no deck holds has the bit above every card,
-// which sends the hand to the list rules.
-struct CardStep {
-    std::uint64_t bit = 0;
-    std::uint32_t suits = 0;
-};
-constexpr std::uint64_t NoCardBit = std::uint64_t{1} << 63;
-constexpr auto CardSteps = [] {
-    std::array<CardStep, 128> steps{};
-    for (CardStep& step : steps) step.bit = NoCardBit;
-    for (int rank = Two; rank <= Ace; ++rank)
-        for (int suit = 0; suit < NoSuit; ++suit)
-            steps[static_cast<std::size_t>(8 * rank + suit)] = {CardMask::Bit(rank, suit),
-                                                                1u << (8 * suit)};
-    steps[8 * CardMask::JokerRank + NoSuit] = {CardMask::JokerBit, 0x01010101u};
+// What one card adds to the count of every suit (one byte per suit), by its mask index. The
+// joker, whose suit is none, counts in every suit: with it a flush needs four cards of a suit
+// instead of five, so every hand that may hold a flush shows a suit byte of five.
+constexpr auto SuitSteps = [] {
+    std::array<std::uint32_t, 64> steps{};
+    for (std::size_t index = 0; index < static_cast<std::size_t>(CardMask::JokerIndex); ++index)
+        steps[index] = 1u << (8 * (index & 3));
+    steps[CardMask::JokerIndex] = 0x01010101u;
     return steps;
+}();
+// A card no deck holds has the bit above every card, which sends the hand to the list rules.
+constexpr std::uint64_t NoCardBit = std::uint64_t{1} << Card::NoMaskIndex;
+// Each card's bit by its mask index: a load costs less than a shift by a register, which
+// needs the count register.
+constexpr auto BitSteps = [] {
+    std::array<std::uint64_t, 64> bits{};
+    for (std::size_t index = 0; index < bits.size(); ++index)
+        bits[index] = std::uint64_t{1} << index;
+    return bits;
 }();
 
 // One pass over the cards with no step waiting on the one before: the canonical mask (by or,
-// and by sum, which differ when a card comes twice), the rank value of every card by position
-// (one byte each, the eighth byte matching none), and the count of every suit. Every
+// and by sum, which differ when a card comes twice), the count of every suit, and the mask
+// index of every card by position (one byte each, the eighth byte matching none). Every
 // instruction here is paid on every hand.
 struct CardScan {
     std::uint64_t cards = 0;
     std::uint64_t sum = 0;
-    std::uint64_t ranks = std::uint64_t{0xFF} << (8 * HandSize);
-    std::uint32_t suitCounts = 0;  // one byte per suit
-    std::uint32_t rankBits = 0;
-    std::uint32_t suitBits = 0;
+    std::uint32_t suitCounts = 0;
+    std::uint64_t indices = std::uint64_t{0xFF} << (8 * HandSize);
 
-    void Add(const Card& card, std::size_t position) {
-        const auto rank = static_cast<std::uint32_t>(card.Type());
-        const auto suit = static_cast<std::uint32_t>(card.Suit());
-        rankBits |= rank;
-        suitBits |= suit;
-        const CardStep& step = CardSteps[(8 * rank + suit) & 127];
-        cards |= step.bit;
-        sum += step.bit;
-        suitCounts += step.suits;
-        ranks |= static_cast<std::uint64_t>(rank) << (8 * position);
+    // A card twice, or a rank and suit no deck holds.
+    bool Usual() const { return cards == sum && (cards & NoCardBit) == 0; }
+    // Usual, and no suit byte of five: no flush, even with the joker, which counts in every
+    // suit. One test for all, so that nothing of the scan waits past a branch.
+    bool RanksAlone() const {
+        return ((cards ^ sum) | (cards & NoCardBit) | ((suitCounts + 0x7B7B7B7Bu) & 0x80808080u)) ==
+               0;
     }
-    // A card twice, or a rank or suit no deck holds.
-    bool Usual() const {
-        return rankBits <= 15 && suitBits <= 7 && cards == sum && (cards & NoCardBit) == 0;
-    }
+    // The kind of every card (RankMultiset: mask index / 4), one byte each; the eighth byte
+    // matches no kind.
+    std::uint64_t Kinds() const { return (indices >> 2) & 0x3F3F3F3F3F3F3F3Full; }
 
+    // Unrolled, so that every shift is by a constant and no card waits on a loop counter.
     static CardScan Of(HandView dealtHand) {
+        return OfEach(dealtHand, std::make_index_sequence<HandSize>{});
+    }
+
+private:
+    template <std::size_t Position>
+    void Add(const Card& card) {
+        const std::uint8_t index = card.MaskIndex();
+        const std::uint64_t bit = BitSteps[index];
+        cards |= bit;
+        sum += bit;
+        suitCounts += SuitSteps[index];
+        indices |= static_cast<std::uint64_t>(index) << (8 * Position);
+    }
+    template <std::size_t... Position>
+    static CardScan OfEach(HandView dealtHand, std::index_sequence<Position...>) {
         CardScan scan;
-        for (std::size_t i = 0; i < HandSize; ++i) scan.Add(*dealtHand[i], i);
+        (scan.Add<Position>(*dealtHand[Position]), ...);
         return scan;
     }
 };
 
-// The position in the hand of the place-th card (0 = the first dealt) of this rank, from the
-// rank values of the seven cards, one byte each, the eighth byte matching none.
-inline std::size_t PositionOf(std::uint64_t ranks, unsigned rank, unsigned place) {
-    // A byte of the rank turns zero; the top bit of every zero byte is set, exactly (no carry
+// [positions][place]: the place-th (0 = the first) of a set of positions, one bit each.
+constexpr auto NthPosition = [] {
+    std::array<std::array<std::uint8_t, 4>, 1u << HandSize> nth{};
+    for (std::uint32_t positions = 0; positions < nth.size(); ++positions) {
+        std::size_t place = 0;
+        for (std::uint8_t position = 0; position < HandSize; ++position)
+            if ((positions >> position & 1u) != 0 && place < 4) nth[positions][place++] = position;
+    }
+    return nth;
+}();
+
+// The position in the hand of the place-th card (0 = the first dealt) of this kind, from the
+// kinds of the seven cards, one byte each, the eighth byte matching none. No branch: which
+// place the rule takes varies from hand to hand.
+inline std::size_t PositionOf(std::uint64_t kinds, unsigned kind, unsigned place) {
+    // A byte of the kind turns zero; the top bit of every zero byte is set, exactly (no carry
     // crosses a byte).
-    const std::uint64_t x = ranks ^ (EveryByte * rank);
-    std::uint64_t hits = ~(((x & LowSevenBits) + LowSevenBits) | x | LowSevenBits);
-    for (unsigned skipped = 0; skipped < place; ++skipped) hits &= hits - 1;
-    return static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
+    const std::uint64_t x = kinds ^ (EveryByte * kind);
+    const std::uint64_t hits = ~(((x & LowSevenBits) + LowSevenBits) | x | LowSevenBits);
+    // Gathers the top bit of byte i into bit 56 + i: the partial products of the multiply
+    // never meet, so no carry disturbs the top byte.
+    constexpr std::uint64_t Gather = 0x0102040810204080ull;
+    const auto positions = static_cast<std::size_t>(((hits >> 7) * Gather) >> 56) & 0x7F;
+    return NthPosition[positions][place];
 }
 
-GlobalIdList ByTheListRules(HandView dealtHand) {
+// The two ways out of the table's path stay out of line, so the hands that take the table pay
+// for none of their registers.
+[[gnu::noinline, gnu::cold]] GlobalIdList ByTheListRules(HandView dealtHand) {
     std::array<const Card*, HandSize> sorted{};
     for (std::size_t i = 0; i < HandSize; ++i) sorted[i] = dealtHand[i];
     CardCombination::SortHand(std::span<const Card*>(sorted));
@@ -504,19 +532,19 @@ GlobalIdList ByTheListRules(HandView dealtHand) {
 
 // A hand that may hold a flush: the suits are read, and between cards of equal rank the
 // dealing order decides, so each card takes the slot of its place in dealing order.
-GlobalIdList BySlotsInDealingOrder(HandView dealtHand, std::uint64_t ranks) {
+[[gnu::noinline]] GlobalIdList BySlotsInDealingOrder(HandView dealtHand, std::uint64_t kinds) {
     MaskHand hand;
     std::array<int, HandSize> index{};
     std::uint64_t counts = 0;  // four bits per kind
     for (std::size_t i = 0; i < HandSize; ++i) {
-        const auto kind = static_cast<int>((ranks >> (8 * i)) & 0xFF) - Two;
+        const auto kind = static_cast<int>((kinds >> (8 * i)) & 0xFF);
         const auto place = static_cast<int>((counts >> (4 * kind)) & 3);
         counts += std::uint64_t{1} << (4 * kind);
         // The first card of a rank takes its highest slot, so it comes first in hand order.
         index[i] = kind == 13 ? CardMask::JokerIndex : 4 * kind + 3 - place;
         const std::uint64_t bit = std::uint64_t{1} << index[i];
         hand.cards |= bit;
-        if (kind != 13) hand.suits[static_cast<std::size_t>(dealtHand[i]->Suit())] |= bit;
+        if (kind != 13) hand.suits[dealtHand[i]->MaskIndex() & 3u] |= bit;
     }
     const MaskHouseWay::Low low = MaskHouseWay::LowCards(hand);
     GlobalIdList ids;
@@ -535,24 +563,21 @@ GlobalIdList BySlotsInDealingOrder(HandView dealtHand, std::uint64_t ranks) {
 GlobalIdList MaskHouseWay::GetLowHandCardIndices(HandView dealtHand) {
     if (dealtHand.size() != HandSize) return {};
     const CardScan scan = CardScan::Of(dealtHand);
-    // No suit byte of five: no flush, even with the joker, which counts in every suit.
-    const bool flushPossible = ((scan.suitCounts + 0x7B7B7B7Bu) & 0x80808080u) != 0;
-    // One test for both, so that nothing of the scan waits past it.
-    if (scan.Usual() && !flushPossible) {
+    if (scan.RanksAlone()) {
         // No suit is read: the ranks alone pick the low cards, by rank and place in dealing
         // order.
         const std::uint16_t low =
             HouseWayRankTable::Shared().LowCards(RankMultiset::OfSeven(scan.cards));
         if (low != 0) {
-            const std::size_t first = PositionOf(scan.ranks, ((low >> 2) & 0xF) + Two, low & 3);
-            const std::size_t second =
-                PositionOf(scan.ranks, ((low >> 10) & 0xF) + Two, (low >> 8) & 3);
+            const std::uint64_t kinds = scan.Kinds();
+            const std::size_t first = PositionOf(kinds, (low >> 2) & 0xF, low & 3);
+            const std::size_t second = PositionOf(kinds, (low >> 10) & 0xF, (low >> 8) & 3);
             return GlobalIdList{dealtHand[first]->GlobalId(), dealtHand[second]->GlobalId()};
         }
     }
     // A card twice or outside the deck: the list-based house way reads any hand.
     if (!scan.Usual()) return ByTheListRules(dealtHand);
-    return BySlotsInDealingOrder(dealtHand, scan.ranks);
+    return BySlotsInDealingOrder(dealtHand, scan.Kinds());
 }
 
 }  // namespace paigow::cards

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "cards/CardMask.h"
 
@@ -58,10 +57,23 @@ public:
         return RankMultisetTerms[static_cast<std::size_t>(place)][static_cast<std::size_t>(kind)];
     }
 
-    // Exactly seven canonical cards (the caller has counted them), without a branch or a loop:
-    // each place reads the lowest card left.
+    // Exactly seven canonical cards (the caller has counted them), without a branch or a loop.
+    // With seven cards the highest is always at place 6, so the four lowest places are read
+    // from the bottom and the three highest from the top: two short chains of bit scans that
+    // run side by side instead of one of seven.
     static constexpr std::uint32_t OfSeven(std::uint64_t cards) {
-        return OfSevenAt(cards, std::make_index_sequence<Size>{});
+        std::uint64_t low = cards;
+        std::uint64_t high = cards;
+        std::uint32_t fromBottom = 0;
+        std::uint32_t fromTop = 0;
+        fromBottom += TermOfLowest(0, low);
+        fromTop += TermOfHighest(6, high);
+        fromBottom += TermOfLowest(1, low);
+        fromTop += TermOfHighest(5, high);
+        fromBottom += TermOfLowest(2, low);
+        fromTop += TermOfHighest(4, high);
+        fromBottom += TermOfLowest(3, low);
+        return fromBottom + fromTop;
     }
 
     // Seven canonical cards.
@@ -78,16 +90,15 @@ public:
 private:
     static constexpr std::uint32_t TermOfLowest(std::size_t place, std::uint64_t& cards) {
         const std::uint32_t term =
-            RankMultisetBitTerms[place][static_cast<std::size_t>(__builtin_ctzll(cards))];
+            RankMultisetBitTerms[place][static_cast<unsigned>(__builtin_ctzll(cards))];
         cards &= cards - 1;
         return term;
     }
-    template <std::size_t... Place>
-    static constexpr std::uint32_t OfSevenAt(std::uint64_t cards, std::index_sequence<Place...>) {
-        // The left-to-right order of the comma fold keeps the places in order.
-        std::uint32_t number = 0;
-        ((number += TermOfLowest(Place, cards)), ...);
-        return number;
+    static constexpr std::uint32_t TermOfHighest(std::size_t place, std::uint64_t& cards) {
+        // 63 ^ clz is 63 - clz for a word, and the compiler makes one bit scan of it.
+        const unsigned at = 63u ^ static_cast<unsigned>(__builtin_clzll(cards));
+        cards ^= std::uint64_t{1} << at;
+        return RankMultisetBitTerms[place][at];
     }
 };
 
