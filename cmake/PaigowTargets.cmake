@@ -42,14 +42,17 @@ function(paigow_refuse_climbing_includes sources)
   endforeach()
 endfunction()
 
-# paigow_folder_library(<folder> [BATCHED] [DEPS folder...] [LINK target...]):
+# paigow_folder_library(<folder> [BATCHED] [DEPS folder...] [LINK target...]
+#                       [DESKTOP_ONLY file...]):
 # the static library paigow_<folder> of every .cpp under src/<folder>, its
 # headers included as "<folder>/<Header>.h", allowed to include the DEPS
 # folders' headers. BATCHED compiles its files six to a unit, for folders whose
 # files share heavy headers (the HTTP server, SQL, JSON) and whose file-local
-# names never clash.
+# names never clash. Files in a desktop/ subfolder, and the DESKTOP_ONLY files
+# (names relative to the folder), are left out of the browser's build; files
+# in a web/ subfolder are the browser's only.
 function(paigow_folder_library folder)
-  cmake_parse_arguments(ARG "BATCHED" "" "DEPS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "BATCHED" "" "DEPS;LINK;DESKTOP_ONLY" ${ARGN})
   set(name paigow_${folder})
   paigow_include_root(root ${name} ${folder})
   set(deps)
@@ -61,6 +64,14 @@ function(paigow_folder_library folder)
   paigow_refuse_climbing_includes("${sources}")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/[A-Za-z]*Main\\.cpp$")
+  if(PAIGOW_WEB)
+    list(FILTER sources EXCLUDE REGEX "/src/${folder}/(.*/)?desktop/")
+    foreach(file ${ARG_DESKTOP_ONLY})
+      list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${folder}/${file})
+    endforeach()
+  else()
+    list(FILTER sources EXCLUDE REGEX "/src/${folder}/(.*/)?web/")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${root})

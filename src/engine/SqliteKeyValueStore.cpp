@@ -164,9 +164,10 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const std::string& loc
     // Only now that the file is known to be ours is its journal mode changed.
     // WAL with full sync: a commit is on disk when the set returns, and a
     // kill mid-write leaves the last committed state.
-    code = QueryFirstText(db, "PRAGMA journal_mode=WAL", answer);
+    const char* journal = options.writeAheadLog ? "wal" : "delete";
+    code = QueryFirstText(db, (std::string("PRAGMA journal_mode=") + journal).c_str(), answer);
     if (code != SQLITE_OK) return fail(code);
-    if (answer != "wal" && location != MemoryLocation) {
+    if (answer != journal && location != MemoryLocation) {
         problem = "journal mode stays " + answer;
         return OpenResult::Unavailable;
     }
@@ -345,7 +346,14 @@ void SqliteKeyValueStore::Write(std::string_view key, int kind, std::int64_t num
         sqlite3_clear_bindings(upsertStatement);
         return;
     }
-    if (!Run(upsertStatement, "write", key)) FailTransaction();
+    if (!Run(upsertStatement, "write", key)) return FailTransaction();
+    ReachedTheFile();
+}
+
+void SqliteKeyValueStore::ReachedTheFile() const {
+    // Inside a transaction nothing is on the file before its commit.
+    if (!persistent || !options.afterDurableWrite || sqlite3_get_autocommit(db) == 0) return;
+    options.afterDurableWrite();
 }
 
 void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
@@ -374,7 +382,8 @@ void SqliteKeyValueStore::DeleteKey(std::string_view key) {
         sqlite3_clear_bindings(deleteStatement);
         return;
     }
-    if (!Run(deleteStatement, "delete", key)) FailTransaction();
+    if (!Run(deleteStatement, "delete", key)) return FailTransaction();
+    ReachedTheFile();
 }
 
 void SqliteKeyValueStore::DeleteAll() {
@@ -383,7 +392,8 @@ void SqliteKeyValueStore::DeleteAll() {
         FailTransaction();
         return ReportFailure("delete", {}, SQLITE_CANTOPEN);
     }
-    if (!Run(deleteAllStatement, "delete", {})) FailTransaction();
+    if (!Run(deleteAllStatement, "delete", {})) return FailTransaction();
+    ReachedTheFile();
 }
 
 bool SqliteKeyValueStore::BeginAtomicWrite() {
@@ -402,7 +412,10 @@ bool SqliteKeyValueStore::BeginAtomicWrite() {
 bool SqliteKeyValueStore::CommitAtomicWrite() {
     if (db == nullptr) return false;
     const int code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK) return true;
+    if (code == SQLITE_OK) {
+        ReachedTheFile();
+        return true;
+    }
     ReportFailure("commit", {}, code);
     RollbackAtomicWrite();
     return false;

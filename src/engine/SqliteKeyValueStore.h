@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,13 @@ public:
     struct Options {
         // How long a set waits for another connection's lock before failing.
         int busyTimeoutMilliseconds = 2000;
+        // Off where the file system has no shared memory beside the file (the
+        // browser's): a rollback journal then keeps a kill mid-write harmless.
+        bool writeAheadLog = true;
+        // Runs after every write that reached the file (a set outside a
+        // transaction, a commit): where the file system itself is only kept
+        // when asked (the browser's), this asks.
+        std::function<void()> afterDurableWrite = nullptr;
     };
 
     SqliteKeyValueStore(std::filesystem::path file, Log& log);
@@ -82,6 +90,7 @@ private:
     void Write(std::string_view key, int kind, std::int64_t number, std::string_view text);
     bool Run(sqlite3_stmt* statement, std::string_view what, std::string_view key) const;
     void ReportFailure(std::string_view what, std::string_view key, int code) const;
+    void ReachedTheFile() const;
 
     std::filesystem::path file;
     Log& log;

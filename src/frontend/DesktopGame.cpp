@@ -42,20 +42,14 @@
 #include "frontend/FontSet.h"
 #include "frontend/FramePacer.h"
 #include "frontend/NodeRenderer.h"
+#include "frontend/PlatformServices.h"
 #include "frontend/ScriptRunner.h"
 #include "frontend/SdlAudio.h"
 #include "frontend/TextRenderer.h"
 #include "lobby/LobbySceneBuilder.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/DesktopSocialSignIn.h"
 #include "platform/HouseAdNetwork.h"
-#include "platform/HttpCloudTransport.h"
-#include "platform/InProcessCloudTransport.h"
-#include "platform/DesktopNotificationHandler.h"
 #include "platform/JsonLinesAnalyticsSink.h"
-#include "platform/NetworkManagerMonitor.h"
 #include "platform/TestStorePurchaseHandler.h"
-#include "platform/XdgUrlOpener.h"
 #include "save/CloudTransport.h"
 #include "save/GlobalsAccessor.h"
 #include "save/IpStackAPI.h"
@@ -109,78 +103,6 @@ shell::GameSpeed::SpeedType ToSpeedType(LaunchOptions::Speed speed) {
             break;
     }
     return shell::GameSpeed::SpeedType::Normal;
-}
-
-// The cloud service the game calls: the server named at launch or in the
-// environment, else the service in the data folder.
-void ProvideCloudTransport(engine::Context& context, LaunchOptions& options,
-                           const std::filesystem::path& dataFolder, const engine::Log& log) {
-    const auto variable = [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const std::string complaint = CommandLine::ApplyEnvironment(
-        options, variable(CommandLine::CloudVariable), variable(CommandLine::CloudCaVariable));
-    if (!complaint.empty()) log.Error(complaint + "; the service in the data folder is used");
-    engine::MainThreadQueue& queue = context.Service<engine::MainThreadQueue>();
-    if (!options.cloudUrl) {
-        if (auto local = platform::InProcessCloudTransport::Open(dataFolder, queue, log))
-            context.Provide<save::CloudTransport>(std::move(local));
-        return;
-    }
-    if (!options.cloudUrl->starts_with("https://") &&
-        !platform::HttpCloudTransport::IsLoopback(*options.cloudUrl))
-        log.Warning(
-            "The cloud server is called without TLS: session tickets cross the network "
-            "in the clear");
-    platform::CurlHttpClient::Options client;
-    client.caFile = options.cloudCa;
-    // Made first, so that it outlives the transport that asks it.
-    const auto& network = context.Provide<platform::NetworkManagerMonitor>(
-        std::make_unique<platform::NetworkManagerMonitor>());
-    context.Provide<save::CloudTransport>(std::make_unique<platform::HttpCloudTransport>(
-        std::make_unique<platform::CurlHttpClient>(queue, log, client), *options.cloudUrl,
-        &network));
-}
-
-// Logged out, the trusted clock asks the location lookup of the server the
-// game plays against, when the player has a key for it (a secret: taken from
-// the environment only, never from the command line where others can read it).
-void ConfigureLocationLookup(engine::Context& context, const LaunchOptions& options,
-                             const engine::Log& log) {
-    const char* key = std::getenv(CommandLine::LocationKeyVariable);
-    if (!options.cloudUrl || key == nullptr) return;
-    const std::string& url = *options.cloudUrl;
-    const std::size_t hostStart = url.find("://");
-    const std::string origin =
-        url.substr(0, hostStart == std::string::npos ? 0 : url.find('/', hostStart + 3));
-    platform::CurlHttpClient::Options client;
-    client.caFile = options.cloudCa;
-    context.Provide<engine::HttpClient>(std::make_unique<platform::CurlHttpClient>(
-        context.Service<engine::MainThreadQueue>(), log, client));
-    context.Service<save::IpStackAPI>().Configure({origin, key});
-}
-
-// Facebook and Apple sign in through the providers the cloud server hosts,
-// in the system browser. The service in the data folder hosts none: there
-// the buttons' sign-in fails and the device identifier stays the login.
-void ProvideSocialSignIn(engine::Context& context, const LaunchOptions& options,
-                         const engine::Log& log) {
-    if (!options.cloudUrl) return;
-    const std::string& url = *options.cloudUrl;
-    const std::size_t hostStart = url.find("://");
-    const std::string origin =
-        url.substr(0, hostStart == std::string::npos ? 0 : url.find('/', hostStart + 3));
-    platform::CurlHttpClient::Options client;
-    client.caFile = options.cloudCa;
-    context.Provide<save::ISocialSignIn>(std::make_unique<platform::DesktopSocialSignIn>(
-        context,
-        std::make_unique<platform::CurlHttpClient>(context.Service<engine::MainThreadQueue>(),
-                                                   log, client),
-        platform::DesktopSocialSignIn::HostedAt(origin), [&context](const std::string& page) {
-            auto* opener = context.Find<engine::UrlOpener>();
-            return opener != nullptr && opener->Open(page);
-        }));
 }
 
 // Start-up gives up on a login long before.
@@ -245,10 +167,9 @@ void DesktopGame::StartServices() {
     // The desktop's store: the test store, its receipts signed and checked
     // by the cloud service.
     platform::TestStorePurchaseHandler::Install(app->GetContext(), app->Scenes());
-    // The reminders: kept in the data folder and shown by the helper beside
-    // the game, also while it is closed.
-    platform::DesktopNotificationHandler::Install(app->GetContext(), dataFolder,
-                                                  options.notification);
+    // The reminders: on the desktop kept in the data folder and shown by the
+    // helper beside the game, also while it is closed.
+    PlatformServices::InstallNotifications(app->GetContext(), dataFolder, options.notification);
     economy::LocalNotifications::Install(app->GetContext());
     // The ads: the house network's own ads, over everything, behind the
     // advertisement manager; PAIGOW_AD_FILL_RATE (percent) lets loads fail.
@@ -318,8 +239,7 @@ bool DesktopGame::TakeDataFolder() {
         return false;
     }
     std::string reason;
-    if (platform::DesktopNotificationHandler::HandOverTap(dataFolder, *options.notification,
-                                                          &reason)) {
+    if (PlatformServices::HandOverTap(dataFolder, *options.notification, reason)) {
         log->Info("Notification " + std::to_string(*options.notification) +
                   " handed to the game already running on " + dataFolder.string());
     } else {
@@ -348,7 +268,7 @@ bool DesktopGame::Start() {
     // A folder made just now: another game may have made it at the same time.
     if (!TakeDataFolder()) return false;
     store = std::make_unique<engine::SqliteKeyValueStore>(dataFolder / DataDirectory::StoreFileName,
-                                                          *log);
+                                                          *log, PlatformServices::StoreOptions());
     credentials = std::make_unique<engine::FileCredentialStore>(
         dataFolder / DataDirectory::CredentialsFileName, *log);
     deviceClock = std::make_unique<engine::SystemDeviceClock>();
@@ -376,14 +296,12 @@ bool DesktopGame::Start() {
     device = DesktopDeviceInfo::Read(*display);
     // A screen that does not say how fast it is gets the pacer's guess.
     if (device.refreshRate <= 0) device.refreshRate = display->RefreshRate();
-    app->GetContext().Provide<engine::UrlOpener>(std::make_unique<platform::XdgUrlOpener>(*log));
+    app->GetContext().Provide<engine::UrlOpener>(PlatformServices::MakeUrlOpener(*log));
     app->SetRenderHook([this](engine::App&) { Render(); });
     input = std::make_unique<DesktopInput>(*app, *display);
 
     StartAnalytics();
-    ProvideCloudTransport(app->GetContext(), options, dataFolder, *log);
-    ConfigureLocationLookup(app->GetContext(), options, *log);
-    ProvideSocialSignIn(app->GetContext(), options, *log);
+    PlatformServices::ProvideOnline(app->GetContext(), options, dataFolder, *log);
     shell::PrivacyHandler::Install(app->Scenes());
     // Before the first login, whose success fetches the first server time.
     app->GetContext().Service<save::KelTime>().OnGameStarted();

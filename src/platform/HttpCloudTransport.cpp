@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/JsonValue.h"
-#include "platform/NetworkManagerMonitor.h"
+#include "platform/NetworkState.h"
 
 namespace paigow::platform {
 
@@ -23,11 +23,11 @@ std::string Lowered(std::string_view text) {
 }  // namespace
 
 HttpCloudTransport::HttpCloudTransport(std::unique_ptr<engine::HttpClient> httpClient,
-                                       std::string base, const NetworkManagerMonitor* monitor)
+                                       std::string base, const NetworkState* monitor)
     : HttpCloudTransport(std::move(httpClient), std::move(base), monitor, Options{}) {}
 
 HttpCloudTransport::HttpCloudTransport(std::unique_ptr<engine::HttpClient> httpClient,
-                                       std::string base, const NetworkManagerMonitor* monitor,
+                                       std::string base, const NetworkState* monitor,
                                        Options transportOptions)
     : baseUrl(std::move(base)),
       network(monitor),
@@ -87,8 +87,7 @@ void HttpCloudTransport::Send(Call call, Done done) {
 }
 
 bool HttpCloudTransport::Reachable() const {
-    if (!loopback && network != nullptr &&
-        network->Network() == NetworkManagerMonitor::State::Offline) {
+    if (!loopback && network != nullptr && network->Network() == NetworkState::State::Offline) {
         return false;
     }
     if (!reachable && !probing) Probe();

@@ -10,14 +10,14 @@
 
 namespace paigow::platform {
 
-class NetworkManagerMonitor;
+class NetworkState;
 
 // The cloud service on a server: each call is a POST of its JSON body to
 // <base URL><path>, with the session ticket in the X-Authorization header.
 // Reachable until a call gets no answer from the service, then unreachable
 // until one does; asked while unreachable, it sends one GetTime in the
-// background to find out. Where NetworkManager says the machine is offline,
-// a server elsewhere is unreachable without asking.
+// background to find out. Where the machine says it is offline, a server
+// elsewhere is unreachable without asking.
 class HttpCloudTransport final : public save::CloudTransport {
 public:
     struct Options {
@@ -25,12 +25,11 @@ public:
         std::chrono::milliseconds probeTimeout{5'000};
     };
 
-    // network may be null (no NetworkManager to ask); it must outlive the
-    // transport.
+    // network may be null (nobody to ask); it must outlive the transport.
     HttpCloudTransport(std::unique_ptr<engine::HttpClient> client, std::string baseUrl,
-                       const NetworkManagerMonitor* network = nullptr);
+                       const NetworkState* network = nullptr);
     HttpCloudTransport(std::unique_ptr<engine::HttpClient> client, std::string baseUrl,
-                       const NetworkManagerMonitor* network, Options options);
+                       const NetworkState* network, Options options);
     ~HttpCloudTransport() override;
     HttpCloudTransport(const HttpCloudTransport&) = delete;
     HttpCloudTransport& operator=(const HttpCloudTransport&) = delete;
@@ -48,7 +47,7 @@ private:
     void Probe() const;
 
     std::string baseUrl;
-    const NetworkManagerMonitor* network;
+    const NetworkState* network;
     Options options;
     bool loopback = false;
     mutable bool reachable = true;

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/NetworkState.h"
+
 namespace paigow::platform {
 
 // Whether NetworkManager says the machine is online, heard over D-Bus on a
@@ -14,19 +16,17 @@ namespace paigow::platform {
 // NetworkManager comes back on the bus. Without a bus, or without
 // NetworkManager on it, the state stays Unknown and nobody is told
 // otherwise. Network() never waits.
-class NetworkManagerMonitor {
+class NetworkManagerMonitor final : public NetworkState {
 public:
-    enum class State { Unknown, Offline, Online };
-
     // The system bus.
     NetworkManagerMonitor();
     // The bus at this D-Bus address ("unix:path=..."), for tests.
     explicit NetworkManagerMonitor(std::string busAddress);
-    ~NetworkManagerMonitor();
+    ~NetworkManagerMonitor() override;
     NetworkManagerMonitor(const NetworkManagerMonitor&) = delete;
     NetworkManagerMonitor& operator=(const NetworkManagerMonitor&) = delete;
 
-    State Network() const;
+    State Network() const override;
 
     // NetworkManager's own number for its state (NM_STATE_*).
     static State FromNetworkManagerState(std::uint32_t state);

@@ -15,6 +15,7 @@
 
 #include "engine/KeyValueStore.h"
 #include "engine/KeyValueStoreBackends.h"
+#include "engine/KeyValueTransaction.h"
 #include "engine/Log.h"
 #include "engine/MemoryKeyValueStore.h"
 #include "engine/ScratchDirectory.h"
@@ -240,6 +241,45 @@ TEST_F(SqliteKeyValueStoreTest, FailedWriteIsLoggedAndTheNextWriteWorks) {
     store->SetString("MONEY", "200");
     EXPECT_EQ(Open()->GetString("MONEY"), "200");
     EXPECT_TRUE(sink->Lines().empty());
+}
+
+// Where the file system is kept only when asked (the browser's), the store
+// asks after each write that reached the file, never for one still inside a
+// transaction or one that failed; without a write-ahead log it still keeps
+// every value.
+TEST_F(SqliteKeyValueStoreTest, AsksToKeepTheFileAfterEveryWriteThatReachedIt) {
+    int asked = 0;
+    auto store =
+        Open({.busyTimeoutMilliseconds = 20, .writeAheadLog = false, .afterDurableWrite = [&asked] {
+                  ++asked;
+              }});
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetString("MONEY", "100");
+    store->DeleteKey("GONE");
+    EXPECT_EQ(asked, 2);
+
+    {
+        KeyValueTransaction transaction(*store);
+        store->SetString("MONEY", "300");
+        store->SetInt("BET", 5);
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(transaction.Commit());
+    }
+    EXPECT_EQ(asked, 3);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetString("MONEY", "999");
+    EXPECT_EQ(asked, 3);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store.reset();
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    auto reopened = Open({.writeAheadLog = false});
+    EXPECT_EQ(reopened->GetString("MONEY"), "300");
+    EXPECT_EQ(reopened->GetInt("BET"), 5);
 }
 
 std::string KillTestKey(std::uint32_t i) {
