@@ -16,6 +16,17 @@ packages=(
   libcurl4-openssl-dev libsystemd-dev dbus-daemon
 )
 
+# With --web also the browser build's tools: emscripten, the headless
+# browser that checks its pages, and what scripts/build-web-deps.sh needs to
+# unpack Debian source packages and generate SQLite's amalgamation.
+web_packages=(
+  emscripten chromium chromium-driver
+  dpkg-dev tcl make
+)
+if [ "${1:-}" = "--web" ]; then
+  packages+=("${web_packages[@]}")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

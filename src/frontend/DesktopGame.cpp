@@ -483,4 +483,8 @@ bool DesktopGame::ScriptFailed() const {
     return script && script->Failed();
 }
 
+bool DesktopGame::ScriptFinished() const {
+    return script && script->Finished();
+}
+
 }  // namespace paigow::frontend

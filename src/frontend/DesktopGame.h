@@ -71,6 +71,8 @@ public:
     Display& GetDisplay();
     engine::KeyValueStore& Store();
     bool ScriptFailed() const;
+    // Every step of the script ran (false without one).
+    bool ScriptFinished() const;
     // Start found another game on the data folder (and handed it the
     // notification that opened this one): nothing else was started.
     bool AnotherGameRuns() const { return anotherGameRuns; }

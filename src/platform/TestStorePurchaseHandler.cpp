@@ -219,7 +219,8 @@ void TestStorePurchaseHandler::Charge(const std::string& productID,
 
 void TestStorePurchaseHandler::ApproveDeferred() {
     for (const Held& held : Stored()) {
-        if (!held.deferred || std::ranges::find(approving, held.transactionID) != approving.end())
+        if (!held.deferred ||
+            std::find(approving.begin(), approving.end(), held.transactionID) != approving.end())
             continue;
         const std::string deferredID = held.transactionID;
         approving.push_back(deferredID);

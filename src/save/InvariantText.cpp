@@ -1,11 +1,16 @@
 #include "save/InvariantText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace paigow::save {
 
@@ -18,12 +23,56 @@ struct ShortestDigits {
     int scale = 0;       // value = 0.digits * 10^scale
 };
 
+#if defined(__cpp_lib_to_chars)
+// The shortest scientific form that reads back as the same value.
+template <typename T>
+std::string_view ShortestScientific(T value, char (&buffer)[64]) {
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+}
+
+template <typename T>
+std::from_chars_result ParseFloating(const std::string& text, T& value) {
+    return std::from_chars(text.data(), text.data() + text.size(), value);
+}
+#else
+// The browser's C++ library has no floating-point charconv; its C library
+// knows only the "C" locale, so printf and strtod read and write the same
+// text. The fewest digits that read back as the same value, as to_chars.
+template <typename T>
+std::string_view ShortestScientific(T value, char (&buffer)[64]) {
+    int length = 0;
+    for (int digits = 0; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
+        length = std::snprintf(buffer, sizeof buffer, "%.*e", digits, static_cast<double>(value));
+        T back{};
+        if constexpr (std::is_same_v<T, float>) {
+            back = std::strtof(buffer, nullptr);
+        } else {
+            back = std::strtod(buffer, nullptr);
+        }
+        if (back == value) break;
+    }
+    return {buffer, static_cast<std::size_t>(length)};
+}
+
+template <typename T>
+std::from_chars_result ParseFloating(const std::string& text, T& value) {
+    char* end = nullptr;
+    errno = 0;
+    if constexpr (std::is_same_v<T, float>) {
+        value = std::strtof(text.c_str(), &end);
+    } else {
+        value = std::strtod(text.c_str(), &end);
+    }
+    return {end, errno == ERANGE ? std::errc::result_out_of_range : std::errc()};
+}
+#endif
+
 template <typename T>
 ShortestDigits Decompose(T value) {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view text = ShortestScientific(value, buffer);
     ShortestDigits out;
     std::size_t i = 0;
     if (text[i] == '-') {
@@ -174,7 +223,7 @@ std::optional<T> ParseFloating(std::string_view text) {
     if (number->exponent < -400) return sign * T(0);
     const std::string clean = "0." + number->digits + "e" + std::to_string(number->exponent);
     T value{};
-    const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    const auto result = ParseFloating(clean, value);
     if (result.ec == std::errc::result_out_of_range) {
         return sign * (number->exponent > 0 ? std::numeric_limits<T>::infinity() : T(0));
     }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the game for browsers: the web libraries once (build/web-deps), then
+# the game (build/wasm), into build/wasm/web, a folder of static files that
+# `paigow-cloud serve --web build/wasm/web` hands to any browser.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh --web
+./scripts/build-web-deps.sh
+# Debian's emscripten runs its JavaScript tools with node, which must see
+# Debian's node modules.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+if [ ! -f build/wasm/build.ninja ]; then
+  emcmake cmake --preset wasm >/dev/null
+fi
+cmake --build --preset wasm -j"$(nproc)"
+echo "The game for browsers is in build/wasm/web"

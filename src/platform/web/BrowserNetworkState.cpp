@@ -1,0 +1,11 @@
+#include "platform/web/BrowserNetworkState.h"
+
+#include <emscripten.h>
+
+namespace paigow::platform {
+
+NetworkState::State BrowserNetworkState::Network() const {
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0 ? State::Online : State::Offline;
+}
+
+}  // namespace paigow::platform
