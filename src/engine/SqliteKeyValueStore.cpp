@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <climits>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -46,6 +46,18 @@ std::string Describe(sqlite3* db, int code) {
 
 // Binds the bytes exactly, embedded NULs included. An empty view may have no
 // data pointer, which SQLite would take for NULL; bind an empty value instead.
+// std::bit_cast, which the browser's C++ library lacks.
+float FloatOfBits(std::uint32_t bits) {
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+std::uint32_t BitsOfFloat(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 int BindBytes(sqlite3_stmt* statement, int index, std::string_view bytes, bool asBlob) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return SQLITE_TOOBIG;
     const char* data = bytes.empty() ? "" : bytes.data();
@@ -314,7 +326,7 @@ std::string SqliteKeyValueStore::GetString(std::string_view key,
 float SqliteKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
     Found found;
     if (Lookup(key, found) && found.kind == FloatKind) {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(found.number));
+        return FloatOfBits(static_cast<std::uint32_t>(found.number));
     }
     return defaultValue;
 }
@@ -363,7 +375,7 @@ void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value
 // The float's bit pattern is stored as an integer: exact, NaN payloads
 // included (SQLite would turn a NaN REAL into NULL).
 void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
-    Write(key, FloatKind, static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(value)), {});
+    Write(key, FloatKind, static_cast<std::int64_t>(BitsOfFloat(value)), {});
 }
 
 void SqliteKeyValueStore::SetInt(std::string_view key, std::int32_t value) {

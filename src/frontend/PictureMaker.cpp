@@ -1,7 +1,9 @@
 #include "frontend/PictureMaker.h"
 
 #include <charconv>
+#include <optional>
 
+#include "engine/PlainDecimal.h"
 #include "table/chips/ChipContainerObject.h"
 #include "table/round/CardFaces.h"
 
@@ -19,11 +21,16 @@ bool Family(std::string_view name, std::string_view family) {
            (StartsWith(name, family) && name.size() > family.size() && name[family.size()] == '_');
 }
 
-template <typename Number>
-bool ReadNumber(std::string_view text, Number& out) {
+bool ReadNumber(std::string_view text, int& out) {
     if (text.empty()) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ReadNumber(std::string_view text, double& out) {
+    const std::optional<double> read = engine::ReadPlainDecimal(text);
+    if (read) out = *read;
+    return read.has_value();
 }
 
 FigureArt::Mouth MouthOf(std::string_view mood, bool& known) {

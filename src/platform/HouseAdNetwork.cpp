@@ -1,11 +1,12 @@
 #include "platform/HouseAdNetwork.h"
 
-#include <charconv>
+#include <optional>
 #include <utility>
 
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/PlainDecimal.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -47,10 +48,9 @@ HouseAdNetwork& HouseAdNetwork::Install(engine::Context& context, engine::SceneM
 }
 
 std::optional<double> HouseAdNetwork::FillRateFromPercent(std::string_view text) {
-    double percent = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
-    // Also refuses NaN, which compares false both ways.
+    const std::optional<double> read = engine::ReadPlainDecimal(text);
+    if (!read) return {};
+    const double percent = *read;
     if (!(percent >= 0 && percent <= 100)) return {};
     return percent / 100;
 }

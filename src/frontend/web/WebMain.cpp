@@ -1,5 +1,8 @@
 #include <emscripten.h>
 
+// EM_ASM names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>

@@ -9,7 +9,8 @@ set(web_fonts DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansMono.ttf)
 set(font_folder /usr/share/fonts/truetype/dejavu)
 set(preloaded)
 foreach(font ${web_fonts})
-  list(APPEND preloaded --preload-file ${font_folder}/${font}@${font_folder}/${font})
+  # SHELL: keeps each flag with its file (options are otherwise de-duplicated).
+  list(APPEND preloaded "SHELL:--preload-file ${font_folder}/${font}@${font_folder}/${font}")
 endforeach()
 target_link_options(paigow PRIVATE
   -sFETCH=1 -lidbfs.js

@@ -7,6 +7,8 @@
 // &cloud=https://server (the cloud server; by default the server that served
 // the page; cloud=none plays offline).
 (function () {
+  // The game's worker threads load this script too: the page is not theirs.
+  if (typeof window === 'undefined') return;
   const query = new URLSearchParams(window.location.search);
   const args = [];
   for (const name of ['seed', 'table', 'speed']) {
@@ -57,6 +59,11 @@
     });
   };
   window.addEventListener('pagehide', function () { Module.paigowKeepFiles(); });
+
+  // A crash of the module stops its frames; the page keeps what it said.
+  window.addEventListener('error', function (event) {
+    window.paigowError = String((event.error && event.error.stack) || event.message);
+  });
 
   Module.paigowPublish = function (scriptState, balance) {
     window.paigowStatus = { script: scriptState, balance: balance, saved: !keeping && !asked };

@@ -24,7 +24,8 @@ struct InFlight {
 };
 
 void Answer(emscripten_fetch_t* fetch, bool completed) {
-    std::unique_ptr<InFlight> flight(static_cast<InFlight*>(fetch->userData));
+    // Shared: the main thread's queue holds copyable work only.
+    std::shared_ptr<InFlight> flight(static_cast<InFlight*>(fetch->userData));
     engine::HttpClient::Response response;
     // The browser reports a refused connection, a timeout, a failed CORS
     // check or an untrusted certificate alike: status 0, no answer.
@@ -35,7 +36,7 @@ void Answer(emscripten_fetch_t* fetch, bool completed) {
     if (!response.completed) response.failure = "no answer from the server";
     emscripten_fetch_close(fetch);
     if (flight->client.expired()) return;
-    flight->queue->Post([flight = std::move(flight), response = std::move(response)]() mutable {
+    flight->queue->Post([flight, response = std::move(response)]() mutable {
         if (!flight->client.expired()) flight->done(std::move(response));
     });
 }
