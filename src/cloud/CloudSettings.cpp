@@ -1,5 +1,6 @@
 #include "cloud/CloudSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,25 @@ public:
         return true;
     }
 
+    // A list of origins a browser sends: "http" or "https", "://", a host
+    // and perhaps a port; nothing after it. A path, a trailing slash or a
+    // wildcard would never equal what a browser sends, so it is refused
+    // rather than left to fail quietly.
+    bool Origins(const char* name, std::vector<std::string>& origins) {
+        const Json* field = Find(name);
+        if (field == nullptr) return true;
+        const char* expected = "a list of origins such as \"https://game.example.org\"";
+        if (!field->is_array()) return Fail(name, expected);
+        std::vector<std::string> read;
+        for (const Json& item : *field) {
+            if (!item.is_string() || !IsOrigin(item.get<std::string>()))
+                return Fail(name, expected);
+            read.push_back(item.get<std::string>());
+        }
+        origins = std::move(read);
+        return true;
+    }
+
     bool Provider(const char* name, CloudSettings::IdentityProvider& provider) {
         const Json* field = Find(name);
         if (field == nullptr) return true;
@@ -89,6 +109,17 @@ public:
     }
 
 private:
+    static bool IsOrigin(std::string_view text) {
+        std::string_view host;
+        for (const std::string_view scheme : {"https://", "http://"})
+            if (text.starts_with(scheme)) host = text.substr(scheme.size());
+        return !host.empty() && host.front() != ':' &&
+               std::all_of(host.begin(), host.end(), [](char c) {
+                   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '-' || c == ':' || c == '[' || c == ']';
+               });
+    }
+
     const Json* Find(const char* name) {
         known.insert(name);
         const auto found = json.find(name);
@@ -162,7 +193,7 @@ bool CloudSettings::Parse(std::string_view json, CloudSettings& settings, std::s
         !reader.Text("packageName", read.packageName) ||
         !reader.Flag("sandboxPurchases", read.sandboxPurchases) ||
         !reader.Provider("facebook", read.facebook) || !reader.Provider("apple", read.apple) ||
-        !reader.NothingElse()) {
+        !reader.Origins("corsOrigins", read.corsOrigins) || !reader.NothingElse()) {
         return false;
     }
     if (read.defaultCountryCode.size() != 2) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace paigow::cloud {
 
@@ -73,6 +74,11 @@ struct CloudSettings {
     // message that keeps failing is given up (logged as an error, and kept).
     std::chrono::seconds outboxInterval = std::chrono::seconds(30);
     std::chrono::hours outboxGiveUpAfter = std::chrono::hours(24 * 7);
+    // The web pages, served from other sites, whose scripts may call the
+    // service from a browser: exact origins ("https://game.example.org").
+    // None by default, so a browser lets no other site read an answer that
+    // carries a session ticket.
+    std::vector<std::string> corsOrigins;
     // The service's clock; tests set their own.
     Clock now = [] { return std::chrono::system_clock::now(); };
 

@@ -31,18 +31,18 @@ TEST_P(CloudCommandHelp, IsPrintedWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CloudCommandHelp,
-    ::testing::Values(HelpCase{{"--help"}, "paigow-cloud serve --listen"},
-                      HelpCase{{"serve", "--help"}, "Usage: paigow-cloud serve --listen HOST:PORT"},
-                      HelpCase{{"serve", "--help"}, "--tls-cert FILE --tls-key FILE"},
-                      HelpCase{{"title-data", "--help"}, "usage: title-data"},
-                      HelpCase{{"gift", "--help"}, "usage: gift"},
-                      HelpCase{{"offer", "--help"}, "usage: offer"},
-                      HelpCase{{"player", "--help"}, "usage: player"},
-                      HelpCase{{"receipts", "--help"}, "usage: receipts"},
-                      HelpCase{{"events", "--help"}, "usage: events"},
-                      HelpCase{{"delete", "--help"}, "usage: delete"},
-                      HelpCase{{"--database", "sqlite:/nonexistent/x.db", "gift", "--help"},
-                               "usage: gift"}));
+    ::testing::Values(
+        HelpCase{{"--help"}, "paigow-cloud serve --listen"},
+        HelpCase{{"serve", "--help"}, "Usage: paigow-cloud serve --listen HOST:PORT"},
+        HelpCase{{"serve", "--help"}, "--tls-cert FILE --tls-key FILE"},
+        HelpCase{{"serve", "--help"}, "--web DIR"}, HelpCase{{"--help"}, "[--web DIR]"},
+        HelpCase{{"title-data", "--help"}, "usage: title-data"},
+        HelpCase{{"gift", "--help"}, "usage: gift"}, HelpCase{{"offer", "--help"}, "usage: offer"},
+        HelpCase{{"player", "--help"}, "usage: player"},
+        HelpCase{{"receipts", "--help"}, "usage: receipts"},
+        HelpCase{{"events", "--help"}, "usage: events"},
+        HelpCase{{"delete", "--help"}, "usage: delete"},
+        HelpCase{{"--database", "sqlite:/nonexistent/x.db", "gift", "--help"}, "usage: gift"}));
 
 struct UsageCase {
     std::vector<std::string> args;

@@ -20,13 +20,15 @@
 #include "cloud/http/HttpServer.h"
 #include "cloud/http/ListenAddress.h"
 #include "cloud/http/TlsContext.h"
+#include "cloud/http/WebFolder.h"
 
 namespace paigow::cloud {
 
 namespace {
 
-constexpr std::string_view ServeOptions[] = {"--listen",          "--database", "--settings",
-                                             "--request-timeout", "--tls-cert", "--tls-key"};
+constexpr std::string_view ServeOptions[] = {
+    "--listen",   "--database", "--settings", "--request-timeout",
+    "--tls-cert", "--tls-key",  "--web"};
 constexpr std::string_view OperatorOptions[] = {"--database", "--settings"};
 
 // Enough threads to overlap the service's storage waits, few enough that a
@@ -68,10 +70,11 @@ bool LoadSettings(const std::optional<std::string>& file, CloudSettings& setting
 }
 
 // Serves until SIGTERM or SIGINT; 0 once the server and the database are
-// closed, 1 when either cannot be opened. tls: null for plain HTTP.
+// closed, 1 when either cannot be opened. tls: null for plain HTTP; web:
+// null when no web folder is served.
 int ServeUntilStopped(const boost::asio::ip::tcp::endpoint& where, const std::string& database,
                       CloudSettings settings, const HttpLimits& limits, TlsContext* tls,
-                      CloudCommandLine::Streams streams) {
+                      const WebFolder* web, CloudCommandLine::Streams streams) {
     // Before anything can stop the server, so that a stop asked for at any
     // moment of the start-up is kept and then honoured.
     boost::asio::io_context signals;
@@ -99,7 +102,8 @@ int ServeUntilStopped(const boost::asio::ip::tcp::endpoint& where, const std::st
     for (const std::unique_ptr<SidePage>& page : *pages) asked.push_back(page.get());
     // Declared after the service and the pages, so that it stops before they
     // go and the database closes.
-    HttpServer server(*service, limits, streams.err, std::move(asked), tls);
+    HttpServer server(*service, limits, streams.err, std::move(asked), tls, web,
+                      CorsPolicy(pageSettings.corsOrigins));
     if (!server.Start(where, ServerThreads(), error)) {
         streams.err << "paigow-cloud serve: " << error << '\n';
         return 1;
@@ -211,7 +215,16 @@ int CloudCommandLine::Serve(std::span<const std::string> args, Streams streams) 
             return 1;
         }
     }
-    return ServeUntilStopped(*where, *database, std::move(settings), limits, tls.get(), streams);
+    std::unique_ptr<WebFolder> web;
+    if (const auto folder = options.Value("--web")) {
+        web = WebFolder::Open(*folder, error);
+        if (!web) {
+            streams.err << "paigow-cloud serve: --web: " << error << '\n';
+            return 1;
+        }
+    }
+    return ServeUntilStopped(*where, *database, std::move(settings), limits, tls.get(), web.get(),
+                             streams);
 }
 
 int CloudCommandLine::Operate(std::span<const std::string> args, Streams streams) {
@@ -255,7 +268,7 @@ int CloudCommandLine::Operate(std::span<const std::string> args, Streams streams
 std::string CloudCommandLine::Usage() {
     return "Usage:\n"
            "  paigow-cloud serve --listen HOST:PORT --database DB [--settings FILE]\n"
-           "                     [--tls-cert FILE --tls-key FILE]\n"
+           "                     [--tls-cert FILE --tls-key FILE] [--web DIR]\n"
            "  paigow-cloud --database DB [--settings FILE] COMMAND [ARGS...]\n"
            "DB: sqlite:PATH (one file), or a PostgreSQL URL (postgresql://USER@HOST/NAME)\n"
            "that several servers may share.\n"
@@ -275,7 +288,7 @@ std::string CloudCommandLine::ServeHelp() {
     return "Usage: paigow-cloud serve --listen HOST:PORT --database DB "
            "[--settings FILE]\n"
            "                          [--request-timeout SECONDS]\n"
-           "                          [--tls-cert FILE --tls-key FILE]\n"
+           "                          [--tls-cert FILE --tls-key FILE] [--web DIR]\n"
            "Answers game clients over HTTP/1.1, or over TLS, until SIGTERM or SIGINT; then\n"
            "it finishes the requests being answered, closes the database and exits with\n"
            "status 0.\n"
@@ -295,6 +308,13 @@ std::string CloudCommandLine::ServeHelp() {
            "                           certificate first\n"
            "  --tls-key FILE           TLS: the certificate's private key, PEM, without a\n"
            "                           passphrase\n"
+           "  --web DIR                also hands out the game's web build: GET and HEAD of\n"
+           "                           any other path answer with that file of DIR (\"/\"\n"
+           "                           is DIR/index.html), never one outside it, never a\n"
+           "                           folder; each answer isolates the page from other\n"
+           "                           sites (COOP, COEP), as the build's threads need\n"
+           "A web build served from another site may call only from the origins named in\n"
+           "the settings' corsOrigins (\"https://game.example.org\"; none by default).\n"
            "Over TLS (1.2 or newer) the handshake must be done within 10 s of the\n"
            "connection. A certificate or key that cannot be read, or that do not belong\n"
            "together, stop the server before it starts (status 1).\n"

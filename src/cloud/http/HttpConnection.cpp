@@ -213,7 +213,12 @@ void HttpConnection<Stream>::Answer(Request request) {
     const HttpRoutes::Decision decision = HttpRoutes::For(request.method(), path_);
     if (decision == HttpRoutes::Decision::NotFound) {
         if (SidePage* page = PageFor(path_)) return AnswerFromPage(*page, request);
+        if (AnswerFromFolder(request)) return;
     }
+    // Only a browser sends an Origin with OPTIONS: a preflight of a call.
+    if (decision == HttpRoutes::Decision::MethodNotAllowed &&
+        request.method() == http::verb::options && request.count(http::field::origin) != 0)
+        return AnswerPreflight(request);
     CloudResponse answer;
     switch (decision) {
         case HttpRoutes::Decision::Forward:
@@ -229,6 +234,7 @@ void HttpConnection<Stream>::Answer(Request request) {
     Prepare(std::move(answer), request.version(), request.keep_alive());
     if (decision == HttpRoutes::Decision::MethodNotAllowed)
         response_->set(http::field::allow, HttpRoutes::AllowedMethods());
+    if (decision != HttpRoutes::Decision::NotFound) AllowOrigin(request);
     // The answer to a HEAD request has the length of its body but not the body.
     if (request.method() == http::verb::head) response_->body().clear();
     Send();
@@ -286,6 +292,66 @@ void HttpConnection<Stream>::AnswerFromPage(SidePage& page, Request& request) {
 }
 
 template <class Stream>
+bool HttpConnection<Stream>::AnswerFromFolder(const Request& request) {
+    const bool head = request.method() == http::verb::head;
+    if (context_.web == nullptr || (request.method() != http::verb::get && !head)) return false;
+    std::optional<WebFolder::File> file = context_.web->Find(path_);
+    if (!file) return false;
+    const auto describe = [this, &file](auto& answer) {
+        answer.set(http::field::content_type, Beast(file->contentType));
+        // Every build changes the files under the same names.
+        answer.set(http::field::cache_control, "no-cache");
+        // The web build runs threads, which a browser allows only on a page
+        // isolated from other sites: these make it so.
+        answer.set("Cross-Origin-Opener-Policy", "same-origin");
+        answer.set("Cross-Origin-Embedder-Policy", "require-corp");
+        answer.set("Cross-Origin-Resource-Policy", "same-origin");
+        answer.set("X-Content-Type-Options", "nosniff");
+        answer.keep_alive(keepAlive_);
+    };
+    keepAlive_ = request.keep_alive() && !stopping_;
+    status_ = 200;
+    if (head) {
+        // The length of the file, not its bytes.
+        const std::uint64_t size = file->body.size();
+        response_.emplace(http::status::ok, request.version());
+        describe(*response_);
+        response_->content_length(size);
+        Send();
+        return true;
+    }
+    fileResponse_.emplace(http::status::ok, request.version());
+    describe(*fileResponse_);
+    fileResponse_->body() = std::move(file->body);
+    fileResponse_->prepare_payload();
+    SendFile();
+    return true;
+}
+
+template <class Stream>
+void HttpConnection<Stream>::AnswerPreflight(const Request& request) {
+    const std::string_view origin = View(request[http::field::origin]);
+    const CorsPolicy::Headers headers = context_.cors.PreflightHeaders(origin);
+    if (headers.empty()) {
+        // No leave: the browser then keeps the page from calling at all.
+        Prepare(HttpErrorAnswer::Make(Refusal::ForeignOrigin), request.version(),
+                request.keep_alive());
+    } else {
+        Prepare(204, "", "", request.version(), request.keep_alive());
+        for (const auto& [name, value] : headers) response_->set(Beast(name), value);
+    }
+    Send();
+}
+
+template <class Stream>
+void HttpConnection<Stream>::AllowOrigin(const Request& request) {
+    const auto origin = request.find(http::field::origin);
+    if (origin == request.end()) return;
+    for (const auto& [name, value] : context_.cors.AnswerHeaders(View(origin->value())))
+        response_->set(Beast(name), value);
+}
+
+template <class Stream>
 void HttpConnection<Stream>::Refuse(HttpErrorAnswer::Refusal refusal) {
     phase_ = Phase::Answering;
     received_ = Clock::now();
@@ -299,11 +365,14 @@ template <class Stream>
 void HttpConnection<Stream>::Prepare(int status, std::string_view contentType, std::string body,
                                      unsigned version, bool keepAlive) {
     keepAlive_ = keepAlive && !stopping_;
+    status_ = status;
     response_.emplace(static_cast<http::status>(status), version);
     if (!contentType.empty()) response_->set(http::field::content_type, Beast(contentType));
     response_->keep_alive(keepAlive_);
     response_->body() = std::move(body);
     response_->prepare_payload();
+    // A 204 has no body by definition, so HTTP forbids it a length.
+    if (status == 204) response_->erase(http::field::content_length);
 }
 
 template <class Stream>
@@ -323,9 +392,32 @@ void HttpConnection<Stream>::Send() {
 }
 
 template <class Stream>
+void HttpConnection<Stream>::SendFile() {
+    fileSerializer_.emplace(*fileResponse_);
+    WriteFilePiece();
+}
+
+template <class Stream>
+void HttpConnection<Stream>::WriteFilePiece() {
+    // A file may take minutes to reach a slow phone; a stopping server does
+    // not wait for it. The browser sees the answer cut short of its length
+    // and asks again, which is safe: reading a file changes nothing.
+    if (stopping_) return OnWritten(beast::error::timeout);
+    Transport().expires_after(context_.limits.requestTimeout);
+    http::async_write_some(stream_, *fileSerializer_,
+                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                               if (ec || self->fileSerializer_->is_done())
+                                   return self->OnWritten(ec);
+                               self->WriteFilePiece();
+                           });
+}
+
+template <class Stream>
 void HttpConnection<Stream>::OnWritten(beast::error_code ec) {
-    context_.log.Request(method_, path_, response_->result_int(), Clock::now() - received_);
+    context_.log.Request(method_, path_, status_, Clock::now() - received_);
     response_.reset();
+    fileSerializer_.reset();
+    fileResponse_.reset();
     if (ec) return Close();
     if (!keepAlive_) return Linger();
     ReadHeader();

@@ -37,6 +37,8 @@ constexpr std::array Refusals{
                 "the request header is larger than the service takes"},
     RefusalText{Refusal::Failed, ErrorCode::InternalError, 0, "",
                 "the service failed while answering"},
+    RefusalText{Refusal::ForeignOrigin, ErrorCode::NotAuthorized, 0, "",
+                "pages of this origin may not call the service"},
 };
 
 }  // namespace

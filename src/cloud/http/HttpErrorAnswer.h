@@ -8,7 +8,16 @@ namespace paigow::cloud {
 // the service's own error envelope, so that a client reads every error alike.
 class HttpErrorAnswer {
 public:
-    enum class Refusal { Malformed, NoSuchPath, WrongMethod, BodyTooLarge, HeaderTooLarge, Failed };
+    enum class Refusal {
+        Malformed,
+        NoSuchPath,
+        WrongMethod,
+        BodyTooLarge,
+        HeaderTooLarge,
+        Failed,
+        // A browser's preflight from a page whose origin may not call.
+        ForeignOrigin,
+    };
 
     static CloudResponse Make(Refusal refusal);
 };

@@ -23,12 +23,15 @@ constexpr std::chrono::milliseconds AcceptRetryDelay(100);
 }  // namespace
 
 HttpServer::HttpServer(CloudService& service, HttpLimits limits, std::ostream& log,
-                       std::vector<SidePage*> pages, TlsContext* tls)
+                       std::vector<SidePage*> pages, TlsContext* tls, const WebFolder* web,
+                       CorsPolicy cors)
     : service_(service),
       limits_(limits),
       log_(log),
       pages_(std::move(pages)),
       tls_(tls),
+      web_(web),
+      cors_(std::move(cors)),
       acceptor_(net::make_strand(io_)),
       acceptRetry_(acceptor_.get_executor()) {}
 
@@ -139,7 +142,7 @@ template <class Stream>
 void HttpServer::Serve(tcp::socket socket) {
     auto connection = std::make_shared<HttpConnection<Stream>>(
         std::move(socket),
-        typename HttpConnection<Stream>::Context{service_, limits_, log_, pages_},
+        typename HttpConnection<Stream>::Context{service_, limits_, log_, pages_, web_, cors_},
         tls_ ? &tls_->Native() : nullptr);
     if (Track(connection)) connection->Start();
 }

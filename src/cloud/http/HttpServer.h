@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cloud/CloudService.h"
+#include "cloud/http/CorsPolicy.h"
 #include "cloud/http/HttpLimits.h"
 #include "cloud/http/OpenConnection.h"
 #include "cloud/http/ServerLog.h"
@@ -19,6 +20,7 @@ namespace paigow::cloud {
 
 class SidePage;
 class TlsContext;
+class WebFolder;
 
 // The service over HTTP/1.1: plain on a loopback address, or over TLS on any
 // address. A few threads share every connection; each connection waits on the
@@ -28,10 +30,13 @@ class HttpServer {
 public:
     // The service must outlive the server; log receives one line per request.
     // pages answer the paths that are not the service's, asked in this
-    // order; tls, when given, is the TLS every connection speaks. Both must
-    // outlive the server.
+    // order; tls, when given, is the TLS every connection speaks; web, when
+    // given, the folder whose files answer GET and HEAD of the paths that
+    // neither the service nor a page owns. All three must outlive the
+    // server. cors names the other sites whose pages may call the service.
     HttpServer(CloudService& service, HttpLimits limits, std::ostream& log,
-               std::vector<SidePage*> pages = {}, TlsContext* tls = nullptr);
+               std::vector<SidePage*> pages = {}, TlsContext* tls = nullptr,
+               const WebFolder* web = nullptr, CorsPolicy cors = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -69,6 +74,8 @@ private:
     ServerLog log_;
     const std::vector<SidePage*> pages_;
     TlsContext* const tls_;
+    const WebFolder* const web_;
+    const CorsPolicy cors_;
     boost::asio::io_context io_;
     // The acceptor and its retry timer share one strand, so that Stop can close
     // them while an accept completes.
