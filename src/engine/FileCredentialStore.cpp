@@ -226,7 +226,11 @@ bool FileCredentialStore::MakeFolder() {
         if (mkdir(partial.c_str(), FolderMode) == 0) {
             chmod(partial.c_str(), FolderMode);  // whatever the umask took away
         } else if (errno != EEXIST) {
-            return false;
+            // Some file systems refuse to make their root or a mount point
+            // with another error (the browser's: EINVAL); a folder that is
+            // there already is all that is asked.
+            struct stat there {};
+            if (stat(partial.c_str(), &there) != 0 || !S_ISDIR(there.st_mode)) return false;
         }
     }
     return true;
