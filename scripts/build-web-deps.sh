@@ -156,10 +156,24 @@ endif()
 EOF
 }
 
+# SDL2's configure runs some three hundred checks, each a link by emcc (four
+# minutes of one core); for the SDL and emscripten of Debian 12 their answers
+# are kept in scripts/web/sdl2-checks.cmake, made once from a configure that
+# ran them all, and given to CMake as its starting cache. Any other version
+# runs the checks.
+sdl2_checks() {
+  if grep -q '^libsdl2 2\.26\.5+dfsg-1$' "$src/sdl2.version" &&
+     emcc --version | head -1 | grep -q ' 3\.1\.6 '; then
+    echo "-C$repo_root/scripts/web/sdl2-checks.cmake"
+  fi
+}
+
 build_sdl2() {
   stamped sdl2 && return
   fetch_source libsdl2 sdl2
-  cmake_web "$src/sdl2" "$work/sdl2" \
+  local checks
+  checks=$(sdl2_checks)
+  cmake_web "$src/sdl2" "$work/sdl2" ${checks:+"$checks"} \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
     -DSDL_PTHREADS=ON -DSDL2_DISABLE_UNINSTALL=ON
   # SDL's audio and main loop call JavaScript helpers of emscripten's own

@@ -65,8 +65,13 @@
     window.paigowError = String((event.error && event.error.stack) || event.message);
   });
 
+  // firstFrame: milliseconds from the page's start to the game's first frame.
+  let firstFrame = null;
   Module.paigowPublish = function (scriptState, balance) {
-    window.paigowStatus = { script: scriptState, balance: balance, saved: !keeping && !asked };
+    if (firstFrame === null) firstFrame = Math.round(performance.now());
+    window.paigowStatus = {
+      script: scriptState, balance: balance, saved: !keeping && !asked, firstFrame: firstFrame
+    };
   };
 
   // Browsers start sound only after a tap or a key.
