@@ -16,7 +16,7 @@ for size in 1280x720 1920x1080 2560x1080 900x700; do
     sed -e "s/TABLE_BUTTON/$button/g" -e "s/TABLE/$table/g" -e "s/SIZE/$size/g" \
       docs/screenshots/round.script > "$data/round.script"
     SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-      "$game" --data-dir "$data" --table "$table" --seed 7 --size "$size" \
+      "$game" --data-dir "$data" --table "$table" --seed 2 --size "$size" \
       --script "$data/round.script" --screenshot "$data/last.png" --frames 1
     rm -rf "$data"
   done
@@ -29,7 +29,7 @@ for size in 1280x720 1920x1080 2560x1080 900x700; do
     data=$(mktemp -d)
     sed -e "s/SIZE/$size/g" "docs/screenshots/$name.script" > "$data/$name.script"
     SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-      "$game" --data-dir "$data" --seed 7 --size "$size" \
+      "$game" --data-dir "$data" --seed 2 --size "$size" \
       --script "$data/$name.script" --screenshot "$data/last.png" --frames 1
     rm -rf "$data"
   done
@@ -39,7 +39,7 @@ for size in 1280x720 1920x1080 2560x1080 900x700; do
   for event in gift special-offer; do
     data=$(mktemp -d)
     player=$(SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-      "$game" --data-dir "$data" --seed 7 --size "$size" \
+      "$game" --data-dir "$data" --seed 2 --size "$size" \
       --script docs/screenshots/liveops-start.script --screenshot "$data/last.png" --frames 1 \
       2>&1 >/dev/null | sed -n 's/^.*PlayfabID: \([0-9a-f]*\).*$/\1/p' | head -n 1)
     if [ "$event" = gift ]; then
@@ -50,7 +50,7 @@ for size in 1280x720 1920x1080 2560x1080 900x700; do
     fi
     sed -e "s/SIZE/$size/g" "docs/screenshots/$event.script" > "$data/$event.script"
     SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-      "$game" --data-dir "$data" --seed 7 --size "$size" \
+      "$game" --data-dir "$data" --seed 2 --size "$size" \
       --script "$data/$event.script" --screenshot "$data/last.png" --frames 1
     rm -rf "$data"
   done

@@ -48,11 +48,11 @@ public:
     template <std::ranges::input_range Range, typename Generator>
     static std::vector<std::ranges::range_value_t<Range>> ShuffleWith(const Range& sequence,
                                                                       Generator& generator) {
-        std::uniform_int_distribution<std::int32_t> keys(0, KeyLimit - 1);
         std::vector<std::pair<std::int32_t, std::size_t>> keyed;
         std::vector<std::ranges::range_value_t<Range>> items;
         for (const auto& item : sequence) {
-            keyed.emplace_back(keys(generator), items.size());
+            const auto key = static_cast<std::int32_t>(engine::UniformBelow(generator, KeyLimit));
+            keyed.emplace_back(key, items.size());
             items.push_back(item);
         }
         std::stable_sort(keyed.begin(), keyed.end(),

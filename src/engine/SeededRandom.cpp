@@ -8,8 +8,10 @@ SeededRandom::SeededRandom(std::uint64_t seed) : engine(seed) {}
 
 std::int32_t SeededRandom::Range(std::int32_t minInclusive, std::int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<std::int32_t> pick(minInclusive, maxExclusive - 1);
-    return pick(engine);
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
+                                                 static_cast<std::int64_t>(minInclusive));
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(minInclusive) +
+                                     static_cast<std::int64_t>(UniformBelow(engine, span)));
 }
 
 float SeededRandom::Range(float minInclusive, float maxInclusive) {

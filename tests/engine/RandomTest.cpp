@@ -24,6 +24,16 @@ TEST(RandomTest, SameSeedSameDraws) {
     EXPECT_NE(SystemRandom().NextSeed(), SystemRandom().NextSeed());
 }
 
+// A seed deals the same on the desktop and in the browser, whose standard
+// libraries draw their integer distributions each their own way: these are
+// the draws of seed 7 everywhere.
+TEST(RandomTest, ASeedGivesTheSameDrawsOnEveryStandardLibrary) {
+    SeededRandom seeded(7);
+    std::vector<std::int32_t> draws;
+    for (int i = 0; i < 5; ++i) draws.push_back(seeded.Range(0, 1'000'000));
+    EXPECT_EQ(draws, (std::vector<std::int32_t>{311015, 233250, 364878, 333046, 139421}));
+}
+
 TEST(RandomTest, IntegerRangeExcludesItsMaximum) {
     SeededRandom random(7);
     struct Case {

@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<DesktopGame> StartGame(const std::filesystem::path& dataDir) {
         LaunchOptions options;
         options.dataDir = dataDir;
-        options.seed = 7;
+        options.seed = 2;
         options.screenshot = scratch / "unused.png";
         auto game = std::make_unique<DesktopGame>(options, log);
         if (!game->Start()) ADD_FAILURE() << Lines();
@@ -190,7 +190,7 @@ TEST_F(SaveDialoguesTest, AReadOnlySaveIsReadAndThePlayerTold) {
     const int outcome = RunAsPlayer([&]() -> int {
         LaunchOptions options;
         options.dataDir = folder;
-        options.seed = 7;
+        options.seed = 2;
         options.screenshot = fs::temp_directory_path() / "unused.png";
         DesktopGame game(options, std::make_shared<engine::CapturingLogSink>());
         if (!game.Start()) return 1;
@@ -214,7 +214,7 @@ protected:
     std::unique_ptr<DesktopGame> StartOnServer(const std::string& name, const std::string& round) {
         LaunchOptions options;
         options.dataDir = scratch / name;
-        options.seed = 7;
+        options.seed = 2;
         options.speed = LaunchOptions::Speed::SuperFast;
         options.cloudUrl = server.Url();
         options.screenshot = scratch / (name + "-unused.png");

@@ -70,7 +70,7 @@ protected:
         LaunchOptions options;
         options.table = shot.table;
         options.speed = LaunchOptions::Speed::SuperFast;
-        options.seed = 7;
+        options.seed = 2;
         options.dataDir = scratch / "save";
         options.script = scratch / "round.script";
         options.screenshot = scratch / "end.png";

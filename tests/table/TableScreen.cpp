@@ -1,5 +1,6 @@
 #include "table/TableScreen.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "cards/CardNotation.h"
@@ -71,7 +72,14 @@ void TableScreen::StackNextDeal(std::string_view dealerSeven, std::string_view p
         std::string error;
         const auto hand = cards::CardNotation::ParseHand(seven, error);
         if (!hand || hand->size() != 7) throw std::invalid_argument("not seven cards: " + error);
-        for (const cards::CardPtr& card : *hand) order.push_back(card->GlobalId());
+        for (const cards::CardPtr& card : *hand) {
+            // A card named twice would be dealt once, and a card of the shuffle
+            // would take the second place: the deal would hang on the shuffle.
+            if (std::find(order.begin(), order.end(), card->GlobalId()) != order.end())
+                throw std::invalid_argument("a card named twice in the stacked deal: " +
+                                            std::string(seven));
+            order.push_back(card->GlobalId());
+        }
     }
 }
 

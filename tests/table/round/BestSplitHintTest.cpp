@@ -23,7 +23,8 @@ namespace best_split_hint_test {
 using rules::SettingOdds;
 using test::TableScreen;
 
-constexpr std::string_view Dealer7 = "2c 3d 4h 5s 8c 9d Jh";
+// No card of either player's hand below.
+constexpr std::string_view Dealer7 = "4d 5c 6h 7c 8d Td Jc";
 // Queens and deuces with an ace: the house way splits the pairs, though
 // keeping them together behind the ace does a little better.
 constexpr std::string_view TwoPairsWithAce = "Qs Qd 2c 2h Ac 9s 3d";
