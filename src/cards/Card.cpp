@@ -8,9 +8,9 @@ namespace paigow::cards {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> TypeNames = {"Two",   "Three", "Four", "Five", "Six",
-                                                        "Seven", "Eight", "Nine", "Ten",  "Jack",
-                                                        "Queen", "King",  "Ace",  "Joker"};
+constexpr std::array<std::string_view, 14> CardTypeNames = {
+    "Two",  "Three", "Four", "Five",  "Six",  "Seven", "Eight",
+    "Nine", "Ten",   "Jack", "Queen", "King", "Ace",   "Joker"};
 constexpr std::array<std::string_view, 5> SuitNames = {"Club", "Diamond", "Heart", "Spade", "None"};
 constexpr std::int32_t HashOffset = -2093202133;
 
@@ -29,7 +29,7 @@ std::uint8_t MaskIndexOf(CardType type, CardSuit suit) {
 std::string_view CardTypeName(CardType type) {
     const auto rank = static_cast<std::int32_t>(type);
     if (rank < 2 || rank > 15) return "Unknown";
-    return TypeNames[static_cast<std::size_t>(rank - 2)];
+    return CardTypeNames[static_cast<std::size_t>(rank - 2)];
 }
 
 std::string_view CardSuitName(CardSuit suit) {

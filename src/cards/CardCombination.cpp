@@ -11,7 +11,7 @@ namespace {
 
 using Type = CardCombination::Type;
 
-constexpr std::array<std::string_view, CardCombination::TypeCount> TypeNames = {
+constexpr std::array<std::string_view, CardCombination::TypeCount> CombinationTypeNames = {
     "None",
     "TwoHigh",
     "ThreeHigh",
@@ -219,7 +219,7 @@ CardCombination::Type CardCombination::GetHighCardType(const HandResultCollectio
 std::string_view CardCombination::TypeName(Type type) {
     const auto value = static_cast<std::int32_t>(type);
     if (value < 0 || value >= TypeCount) return "Unknown";
-    return TypeNames[static_cast<std::size_t>(value)];
+    return CombinationTypeNames[static_cast<std::size_t>(value)];
 }
 
 std::string_view CardCombination::AceHighBonusTypeName(AceHighBonusType aceHighCase) {

@@ -8,6 +8,9 @@
 namespace paigow::cards {
 
 namespace {
+// The mask house way has helpers of the same names, and the library compiles several files as
+// one unit.
+namespace compact_house_way {
 
 // A set of hand positions: bit i is the i-th card in hand order. Iterating the bits from the
 // lowest walks a sub-hand in hand order, so its first card is its highest.
@@ -463,12 +466,13 @@ private:
     const Hand& hand;
 };
 
+}  // namespace compact_house_way
 }  // namespace
 
 GlobalIdList CompactHouseWay::GetLowHandCardIndices(HandView sortedHand) {
     if (sortedHand.size() != 7) return {};
-    const Hand hand(sortedHand);
-    return Setter(hand).Set();
+    const compact_house_way::Hand hand(sortedHand);
+    return compact_house_way::Setter(hand).Set();
 }
 
 }  // namespace paigow::cards

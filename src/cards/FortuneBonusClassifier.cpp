@@ -14,7 +14,7 @@ constexpr std::uint32_t RankBit(int rank) {
 }
 
 template <std::size_t N>
-constexpr std::uint32_t Pattern(const int (&ranks)[N]) {
+constexpr std::uint32_t RankMaskOf(const int (&ranks)[N]) {
     std::uint32_t bits = 0;
     for (int rank : ranks) bits |= RankBit(rank);
     return bits;
@@ -22,18 +22,19 @@ constexpr std::uint32_t Pattern(const int (&ranks)[N]) {
 
 // The five-card straights in the order they are tried: broadway, wheel, then king-high down.
 constexpr std::uint32_t FivePatterns[10] = {
-    Pattern({14, 13, 12, 11, 10}), Pattern({14, 2, 3, 4, 5}),  Pattern({13, 12, 11, 10, 9}),
-    Pattern({12, 11, 10, 9, 8}),   Pattern({11, 10, 9, 8, 7}), Pattern({10, 9, 8, 7, 6}),
-    Pattern({9, 8, 7, 6, 5}),      Pattern({8, 7, 6, 5, 4}),   Pattern({7, 6, 5, 4, 3}),
-    Pattern({6, 5, 4, 3, 2}),
+    RankMaskOf({14, 13, 12, 11, 10}), RankMaskOf({14, 2, 3, 4, 5}),
+    RankMaskOf({13, 12, 11, 10, 9}),  RankMaskOf({12, 11, 10, 9, 8}),
+    RankMaskOf({11, 10, 9, 8, 7}),    RankMaskOf({10, 9, 8, 7, 6}),
+    RankMaskOf({9, 8, 7, 6, 5}),      RankMaskOf({8, 7, 6, 5, 4}),
+    RankMaskOf({7, 6, 5, 4, 3}),      RankMaskOf({6, 5, 4, 3, 2}),
 };
 
 // The seven-card straights, same order.
 constexpr std::uint32_t SevenPatterns[8] = {
-    Pattern({14, 13, 12, 11, 10, 9, 8}), Pattern({14, 2, 3, 4, 5, 6, 7}),
-    Pattern({13, 12, 11, 10, 9, 8, 7}),  Pattern({12, 11, 10, 9, 8, 7, 6}),
-    Pattern({11, 10, 9, 8, 7, 6, 5}),    Pattern({10, 9, 8, 7, 6, 5, 4}),
-    Pattern({9, 8, 7, 6, 5, 4, 3}),      Pattern({8, 7, 6, 5, 4, 3, 2}),
+    RankMaskOf({14, 13, 12, 11, 10, 9, 8}), RankMaskOf({14, 2, 3, 4, 5, 6, 7}),
+    RankMaskOf({13, 12, 11, 10, 9, 8, 7}),  RankMaskOf({12, 11, 10, 9, 8, 7, 6}),
+    RankMaskOf({11, 10, 9, 8, 7, 6, 5}),    RankMaskOf({10, 9, 8, 7, 6, 5, 4}),
+    RankMaskOf({9, 8, 7, 6, 5, 4, 3}),      RankMaskOf({8, 7, 6, 5, 4, 3, 2}),
 };
 
 // Index of the first pattern the ranks fill, the joker standing in for one missing rank.

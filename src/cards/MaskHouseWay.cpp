@@ -12,6 +12,9 @@
 namespace paigow::cards {
 
 namespace {
+// The compact house way has helpers of the same names, and the library compiles several files
+// as one unit.
+namespace mask_house_way {
 
 // A sub-hand: some of the hand's bits. Its first card is its highest bit.
 using Bits = std::uint64_t;
@@ -416,14 +419,16 @@ private:
     Bits all;
 };
 
+}  // namespace mask_house_way
 }  // namespace
 
 MaskHouseWay::Low MaskHouseWay::LowCards(const MaskHand& hand) {
-    const Hand cards(hand);
-    return Setter(cards).Set();
+    const mask_house_way::Hand cards(hand);
+    return mask_house_way::Setter(cards).Set();
 }
 
 namespace {
+namespace mask_house_way {
 
 constexpr std::size_t HandSize = 7;
 constexpr std::uint64_t EveryByte = 0x0101010101010101ull;
@@ -558,11 +563,12 @@ inline std::size_t PositionOf(std::uint64_t kinds, unsigned kind, unsigned place
     return ids;
 }
 
+}  // namespace mask_house_way
 }  // namespace
 
 GlobalIdList MaskHouseWay::GetLowHandCardIndices(HandView dealtHand) {
-    if (dealtHand.size() != HandSize) return {};
-    const CardScan scan = CardScan::Of(dealtHand);
+    if (dealtHand.size() != mask_house_way::HandSize) return {};
+    const mask_house_way::CardScan scan = mask_house_way::CardScan::Of(dealtHand);
     if (scan.RanksAlone()) {
         // No suit is read: the ranks alone pick the low cards, by rank and place in dealing
         // order.
@@ -570,14 +576,15 @@ GlobalIdList MaskHouseWay::GetLowHandCardIndices(HandView dealtHand) {
             HouseWayRankTable::Shared().LowCards(RankMultiset::OfSeven(scan.cards));
         if (low != 0) {
             const std::uint64_t kinds = scan.Kinds();
-            const std::size_t first = PositionOf(kinds, (low >> 2) & 0xF, low & 3);
-            const std::size_t second = PositionOf(kinds, (low >> 10) & 0xF, (low >> 8) & 3);
+            const std::size_t first = mask_house_way::PositionOf(kinds, (low >> 2) & 0xF, low & 3);
+            const std::size_t second =
+                mask_house_way::PositionOf(kinds, (low >> 10) & 0xF, (low >> 8) & 3);
             return GlobalIdList{dealtHand[first]->GlobalId(), dealtHand[second]->GlobalId()};
         }
     }
     // A card twice or outside the deck: the list-based house way reads any hand.
-    if (!scan.Usual()) return ByTheListRules(dealtHand);
-    return BySlotsInDealingOrder(dealtHand, scan.Kinds());
+    if (!scan.Usual()) return mask_house_way::ByTheListRules(dealtHand);
+    return mask_house_way::BySlotsInDealingOrder(dealtHand, scan.Kinds());
 }
 
 }  // namespace paigow::cards

@@ -11,9 +11,7 @@ using Key = SetHandKey::Key;
 using Type = CardCombination::Type;
 using Bits = std::uint64_t;
 
-constexpr int Two = 2;
 constexpr int Five = 5;
-constexpr int Ace = 14;
 
 // The five-card straights in the order the evaluator tries them: broadway, the wheel, then
 // king-high down. Bit r - 2 for rank r.
@@ -22,9 +20,9 @@ constexpr std::array<std::uint32_t, 10> StraightPatterns = [] {
     std::array<std::uint32_t, 10> patterns{};
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         if (tops[i] == Five) {
-            patterns[i] = (1u << (Ace - Two)) | 0xFu;
+            patterns[i] = (1u << (CardMask::Ace - CardMask::Two)) | 0xFu;
         } else {
-            patterns[i] = 0x1Fu << (tops[i] - 4 - Two);
+            patterns[i] = 0x1Fu << (tops[i] - 4 - CardMask::Two);
         }
     }
     return patterns;
@@ -32,7 +30,7 @@ constexpr std::array<std::uint32_t, 10> StraightPatterns = [] {
 
 // The index of the first pattern the ranks fill, the joker standing in for one missing rank;
 // -1 when none.
-int StraightIndex(std::uint32_t ranks, bool joker) {
+int StraightPatternIndex(std::uint32_t ranks, bool joker) {
     for (std::size_t i = 0; i < StraightPatterns.size(); ++i) {
         const int taken = CardMask::Count(ranks & StraightPatterns[i]);
         if (taken == 5 || (joker && taken == 4)) return static_cast<int>(i);
@@ -53,30 +51,30 @@ std::uint32_t CardByCard(Bits cards, int count) {
             const int at = CardMask::HighestIndex(cards);
             cards ^= Bits{1} << at;
             const int rank = CardMask::RankOfIndex(at);
-            ranks |= static_cast<std::uint32_t>(rank == CardMask::JokerRank ? Ace : rank);
+            ranks |= static_cast<std::uint32_t>(rank == CardMask::JokerRank ? CardMask::Ace : rank);
         }
     }
     return ranks;
 }
 
 // Marker bit 4 x (r - 2) + 3 for every rank r with at least `size` cards.
-constexpr Bits GroupsOfAtLeast(Bits counts, Bits size) {
+constexpr Bits MarkersOfAtLeast(Bits counts, Bits size) {
     return (counts + 0x1111111111111111ull * (8 - size)) & 0x8888888888888888ull;
 }
 int LowestMarkedRank(Bits markers) {
-    return __builtin_ctzll(markers) / 4 + Two;
+    return __builtin_ctzll(markers) / 4 + CardMask::Two;
 }
 
 // The ranks that hold exactly one card, from high to low, after the given ranks.
 std::uint32_t WithKickers(std::uint32_t ranks, Bits counts, int slots) {
-    const Bits singles = GroupsOfAtLeast(counts, 1) & ~GroupsOfAtLeast(counts, 2);
+    const Bits singles = MarkersOfAtLeast(counts, 1) & ~MarkersOfAtLeast(counts, 2);
     Bits rest = singles;
     for (int i = 0; i < slots; ++i) {
         ranks <<= 4;
         if (rest != 0) {
             const int at = 63 - __builtin_clzll(rest);
             rest ^= Bits{1} << at;
-            ranks |= static_cast<std::uint32_t>(at / 4 + Two);
+            ranks |= static_cast<std::uint32_t>(at / 4 + CardMask::Two);
         }
     }
     return ranks;
@@ -85,14 +83,14 @@ std::uint32_t WithKickers(std::uint32_t ranks, Bits counts, int slots) {
 // The top the straight reaches: the highest whose five ranks cover every natural card.
 int StraightTop(Type type, std::uint32_t naturalRanks) {
     if (type == Type::WheelStraight || type == Type::WheelStraightFlush) return Five;
-    for (int top = Ace; top >= 6; --top) {
-        const std::uint32_t window = 0x1Fu << (top - 4 - Two);
+    for (int top = CardMask::Ace; top >= 6; --top) {
+        const std::uint32_t window = 0x1Fu << (top - 4 - CardMask::Two);
         if ((naturalRanks & ~window) == 0) return top;
     }
-    return 32 - __builtin_clz(naturalRanks) - 1 + Two;
+    return 32 - __builtin_clz(naturalRanks) - 1 + CardMask::Two;
 }
 
-Type ByIndex(int index, Type broadway, Type wheel, Type plain) {
+Type StraightTypeByIndex(int index, Type broadway, Type wheel, Type plain) {
     if (index == 0) return broadway;
     if (index == 1) return wheel;
     return plain;
@@ -114,7 +112,7 @@ Key SetHandKey::HighKey(const MaskHand& hand) {
     const Bits counts = CardMask::GroupCounts(cards);
     const std::uint32_t naturalRanks = CardMask::RankSet(cards);
 
-    if (GroupsOfAtLeast(counts, 5) != 0) return Make(Type::FBFiveAces, CardByCard(cards, 5));
+    if (MarkersOfAtLeast(counts, 5) != 0) return Make(Type::FBFiveAces, CardByCard(cards, 5));
 
     // The most common suit, ties to the earlier suit, as every suited evaluator reads it.
     Bits suited = cards & hand.suits[0];
@@ -125,17 +123,17 @@ Key SetHandKey::HighKey(const MaskHand& hand) {
     const int suitedCount = CardMask::Count(suited);
     const bool flush = suitedCount >= 5 || (suitedCount == 4 && joker);
     if (flush) {
-        const int index = StraightIndex(CardMask::RankSet(suited), joker);
+        const int index = StraightPatternIndex(CardMask::RankSet(suited), joker);
         if (index >= 0) {
-            const Type type =
-                ByIndex(index, Type::RoyalFlush, Type::WheelStraightFlush, Type::StraightFlush);
+            const Type type = StraightTypeByIndex(index, Type::RoyalFlush, Type::WheelStraightFlush,
+                                                  Type::StraightFlush);
             return Make(type, static_cast<std::uint32_t>(StraightTop(type, naturalRanks)) << 16);
         }
     }
 
-    const Bits fours = GroupsOfAtLeast(counts, 4);
-    const Bits threes = GroupsOfAtLeast(counts, 3);
-    const Bits pairs = GroupsOfAtLeast(counts, 2);
+    const Bits fours = MarkersOfAtLeast(counts, 4);
+    const Bits threes = MarkersOfAtLeast(counts, 3);
+    const Bits pairs = MarkersOfAtLeast(counts, 2);
     if (fours != 0) {
         const auto rank = static_cast<std::uint32_t>(LowestMarkedRank(fours));
         return Make(Type::FourOfAKind, WithKickers(rank << 4, counts, 1) << 8);
@@ -146,9 +144,9 @@ Key SetHandKey::HighKey(const MaskHand& hand) {
         return Make(Type::FullHouse, (three << 16) | (pair << 12));
     }
     if (flush) return Make(Type::Flush, CardByCard(cards, 5));
-    if (const int index = StraightIndex(naturalRanks, joker); index >= 0) {
+    if (const int index = StraightPatternIndex(naturalRanks, joker); index >= 0) {
         const Type type =
-            ByIndex(index, Type::BroadwayStraight, Type::WheelStraight, Type::Straight);
+            StraightTypeByIndex(index, Type::BroadwayStraight, Type::WheelStraight, Type::Straight);
         return Make(type, static_cast<std::uint32_t>(StraightTop(type, naturalRanks)) << 16);
     }
     if (threes != 0) {

@@ -15,23 +15,8 @@ namespace {
 using engine::DateTime;
 using engine::TimeSpan;
 
-constexpr std::int64_t TicksPerSecond = TimeSpan::TicksPerSecond;
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
 }
 
 // The parts a text names; absent parts take their defaults.
@@ -98,7 +83,7 @@ public:
     std::optional<int> Digits(std::size_t min, std::size_t max, std::size_t* count = nullptr) {
         std::size_t n = 0;
         int value = 0;
-        while (n < max && i + n < text.size() && IsDigit(text[i + n])) {
+        while (n < max && i + n < text.size() && InvariantText::IsDigit(text[i + n])) {
             value = value * 10 + (text[i + n] - '0');
             ++n;
         }
@@ -112,7 +97,7 @@ public:
         const std::size_t start = i;
         std::size_t n = 0;
         const auto value = Digits(min, max, &n);
-        if (!value || IsDigit(Peek())) {
+        if (!value || InvariantText::IsDigit(Peek())) {
             i = start;
             return std::nullopt;
         }
@@ -124,7 +109,7 @@ public:
     std::int64_t Fraction(std::size_t maxDigits, std::size_t* count) {
         std::int64_t ticks = 0;
         std::size_t n = 0;
-        while (n < maxDigits && !AtEnd() && IsDigit(text[i])) {
+        while (n < maxDigits && !AtEnd() && InvariantText::IsDigit(text[i])) {
             if (n < 7) ticks = ticks * 10 + (text[i] - '0');
             ++n;
             ++i;
@@ -141,7 +126,7 @@ public:
     // The word at the cursor if it is one of the given ones (whole word).
     bool MatchWord(std::string_view word) {
         const std::size_t start = i;
-        if (EqualsIgnoreCase(Word(), word)) return true;
+        if (InvariantText::EqualsIgnoreCase(Word(), word)) return true;
         i = start;
         return false;
     }
@@ -160,19 +145,20 @@ constexpr std::array<std::string_view, 7> dayNames{"sunday",   "monday", "tuesda
 // 1..12 for a full or three-letter English month name.
 std::optional<int> MonthFromName(std::string_view word) {
     for (std::size_t m = 0; m < monthNames.size(); ++m) {
-        if (EqualsIgnoreCase(word, monthNames[m]) ||
-            (word.size() == 3 && EqualsIgnoreCase(word, monthNames[m].substr(0, 3)))) {
+        if (InvariantText::EqualsIgnoreCase(word, monthNames[m]) ||
+            (word.size() == 3 &&
+             InvariantText::EqualsIgnoreCase(word, monthNames[m].substr(0, 3)))) {
             return static_cast<int>(m) + 1;
         }
     }
-    if (EqualsIgnoreCase(word, "sept")) return 9;
+    if (InvariantText::EqualsIgnoreCase(word, "sept")) return 9;
     return std::nullopt;
 }
 
 bool IsDayName(std::string_view word) {
     for (const auto name : dayNames) {
-        if (EqualsIgnoreCase(word, name) ||
-            (word.size() == 3 && EqualsIgnoreCase(word, name.substr(0, 3)))) {
+        if (InvariantText::EqualsIgnoreCase(word, name) ||
+            (word.size() == 3 && InvariantText::EqualsIgnoreCase(word, name.substr(0, 3)))) {
             return true;
         }
     }
@@ -383,9 +369,9 @@ bool MatchFormatToken(Scanner& s, std::string_view format, std::size_t& k, Field
         case 't': {
             const std::size_t start = s.Position();
             const std::string_view word = s.Word();
-            if (EqualsIgnoreCase(word, "AM")) {
+            if (InvariantText::EqualsIgnoreCase(word, "AM")) {
                 f.mark = Fields::Mark::AM;
-            } else if (EqualsIgnoreCase(word, "PM")) {
+            } else if (InvariantText::EqualsIgnoreCase(word, "PM")) {
                 f.mark = Fields::Mark::PM;
             } else {
                 s.Reset(start);

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view FormatVersion = "1";
 constexpr std::int32_t DeckSize = 53;  // GlobalIds 0..52, the joker last
 
-using Fields = std::map<std::string_view, std::string_view>;
+using RoundFields = std::map<std::string_view, std::string_view>;
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
@@ -32,8 +32,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 // Every field once, as name=value; nothing when a piece is malformed or a
 // name repeats, so two values never compete.
-std::optional<Fields> ReadFields(std::string_view text) {
-    Fields fields;
+std::optional<RoundFields> ReadFields(std::string_view text) {
+    RoundFields fields;
     for (std::string_view piece : Split(text, ';')) {
         const std::size_t equals = piece.find('=');
         if (equals == std::string_view::npos || equals == 0) return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<Fields> ReadFields(std::string_view text) {
     return fields;
 }
 
-std::optional<double> ReadAmount(const Fields& fields, std::string_view name) {
+std::optional<double> ReadAmount(const RoundFields& fields, std::string_view name) {
     const auto found = fields.find(name);
     if (found == fields.end()) return std::nullopt;
     const auto amount = InvariantText::ParseDouble(found->second);
@@ -51,13 +51,13 @@ std::optional<double> ReadAmount(const Fields& fields, std::string_view name) {
     return amount;
 }
 
-std::optional<std::int32_t> ReadInt(const Fields& fields, std::string_view name) {
+std::optional<std::int32_t> ReadInt(const RoundFields& fields, std::string_view name) {
     const auto found = fields.find(name);
     if (found == fields.end()) return std::nullopt;
     return InvariantText::ParseInt(found->second);
 }
 
-std::optional<InterruptedRoundRecord::Cards> ReadCards(const Fields& fields,
+std::optional<InterruptedRoundRecord::Cards> ReadCards(const RoundFields& fields,
                                                        std::string_view name) {
     const auto found = fields.find(name);
     if (found == fields.end()) return std::nullopt;
@@ -78,7 +78,7 @@ struct Bets {
     double aceHighBonus;
 };
 
-std::optional<Bets> ReadBets(const Fields& fields) {
+std::optional<Bets> ReadBets(const RoundFields& fields) {
     const auto play = ReadAmount(fields, "play");
     const auto fortuneBonus = ReadAmount(fields, "fortune");
     const auto aceHighBonus = ReadAmount(fields, "acehigh");
@@ -146,7 +146,7 @@ std::optional<InterruptedRoundRecord> InterruptedRound::Parse(std::string_view t
 
 std::optional<double> InterruptedRound::ParseStake(std::string_view text) {
     // Read piece by piece: one bad field elsewhere must not hide the bets.
-    Fields fields;
+    RoundFields fields;
     for (std::string_view piece : Split(text, ';')) {
         const std::size_t equals = piece.find('=');
         if (equals == std::string_view::npos) continue;

@@ -119,25 +119,10 @@ std::string FormatGeneral(T value, int precision) {
     return out + parts.digits.substr(0, wholeDigits) + "." + parts.digits.substr(wholeDigits);
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && InvariantText::IsWhiteSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && InvariantText::IsWhiteSpace(text.back())) text.remove_suffix(1);
     return text;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // A number checked against the invariant culture's rules and rewritten as
@@ -157,7 +142,7 @@ std::optional<CleanNumber> Scan(std::string_view text) {
     std::int64_t wholeDigits = 0;  // digits before the point, after leading zeros
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (IsDigit(c)) {
+        if (InvariantText::IsDigit(c)) {
             anyDigit = true;
             if (number.digits.empty() && c == '0') continue;
             number.digits.push_back(c);
@@ -171,7 +156,7 @@ std::optional<CleanNumber> Scan(std::string_view text) {
     std::int64_t fractionLeadingZeros = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        for (; i < text.size() && IsDigit(text[i]); ++i) {
+        for (; i < text.size() && InvariantText::IsDigit(text[i]); ++i) {
             anyDigit = true;
             if (number.digits.empty() && text[i] == '0') {
                 ++fractionLeadingZeros;
@@ -187,8 +172,8 @@ std::optional<CleanNumber> Scan(std::string_view text) {
         bool negativeExponent = false;
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
             negativeExponent = text[j++] == '-';
-        if (j >= text.size() || !IsDigit(text[j])) return std::nullopt;
-        for (; j < text.size() && IsDigit(text[j]); ++j) {
+        if (j >= text.size() || !InvariantText::IsDigit(text[j])) return std::nullopt;
+        for (; j < text.size() && InvariantText::IsDigit(text[j]); ++j) {
             // Beyond this every value has long since overflowed or vanished.
             if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[j] - '0');
         }
@@ -210,10 +195,11 @@ std::optional<T> ParseFloating(std::string_view text) {
         negative = unsignedText[0] == '-';
         unsignedText.remove_prefix(1);
     }
-    if (EqualsIgnoreCase(unsignedText, "Infinity")) {
+    if (InvariantText::EqualsIgnoreCase(unsignedText, "Infinity")) {
         return negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
     }
-    if (EqualsIgnoreCase(unsignedText, "NaN")) return std::numeric_limits<T>::quiet_NaN();
+    if (InvariantText::EqualsIgnoreCase(unsignedText, "NaN"))
+        return std::numeric_limits<T>::quiet_NaN();
     const auto number = Scan(text);
     if (!number) return std::nullopt;
     const T sign = number->negative ? T(-1) : T(1);
@@ -232,6 +218,17 @@ std::optional<T> ParseFloating(std::string_view text) {
 }
 
 }  // namespace
+
+bool InvariantText::EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 std::string InvariantText::FormatDouble(double value) {
     return FormatGeneral(value, 15);
@@ -263,7 +260,7 @@ std::optional<std::int32_t> InvariantText::ParseInt(std::string_view text) {
     if (text.empty()) return std::nullopt;
     std::int64_t value = 0;
     for (const char c : text) {
-        if (!IsDigit(c)) return std::nullopt;
+        if (!InvariantText::IsDigit(c)) return std::nullopt;
         value = value * 10 + (c - '0');
         if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
     }

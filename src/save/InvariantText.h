@@ -39,6 +39,9 @@ public:
     static std::string FormatTimeSpan(engine::TimeSpan span);
 
     static bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    // ASCII only: the invariant culture knows no other digits or letter cases.
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 };
 
 }  // namespace paigow::save

@@ -11,7 +11,7 @@ namespace {
 
 using engine::JsonValue;
 
-std::optional<int> ReadInt(const JsonValue& value) {
+std::optional<int> ReadJsonInt(const JsonValue& value) {
     const std::optional<std::int64_t> whole = value.AsInteger();
     if (!whole || *whole < std::numeric_limits<int>::min() ||
         *whole > std::numeric_limits<int>::max()) {
@@ -32,7 +32,7 @@ std::optional<double> ReadDouble(const JsonValue& value) {
 
 IpStackResponse::IpStackLocation ReadLocation(const JsonValue& json) {
     IpStackResponse::IpStackLocation location;
-    location.geoname_id = ReadInt(json["geoname_id"]);
+    location.geoname_id = ReadJsonInt(json["geoname_id"]);
     location.capital = json["capital"].AsString();
     const JsonValue& languages = json["languages"];
     if (languages.IsArray()) {
@@ -54,7 +54,7 @@ IpStackResponse::IpStackTimeZone ReadTimeZone(const JsonValue& json) {
     IpStackResponse::IpStackTimeZone zone;
     zone.id = json["id"].AsString();
     zone.current_time = IpStackResponse::ReadWallClockTime(json["current_time"].AsString());
-    zone.gmt_offset = ReadInt(json["gmt_offset"]);
+    zone.gmt_offset = ReadJsonInt(json["gmt_offset"]);
     zone.code = json["code"].AsString();
     zone.is_daylight_saving = ReadBool(json["is_daylight_saving"]);
     return zone;

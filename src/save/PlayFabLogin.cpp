@@ -35,7 +35,7 @@ PlayFabError FacebookAuthFailed(std::string message) {
     return error;
 }
 
-std::string_view NameOf(ISocialSignIn::FacebookLoginResult result) {
+std::string_view LoginResultName(ISocialSignIn::FacebookLoginResult result) {
     return result == ISocialSignIn::FacebookLoginResult::Success ? "Success" : "Failiure";
 }
 
@@ -151,7 +151,8 @@ void PlayFabLogin::LinkFacebook(LoggedIn onLoggedIntoNewPlayfabAccount, Linked o
             context.GetLog().Error(
                 "Linking Playfab account to Facebook resulted in FacebookLoginResult.Failiure");
             if (onFailure)
-                onFailure(FacebookAuthFailed("FBAuth failed with " + std::string(NameOf(result))));
+                onFailure(FacebookAuthFailed("FBAuth failed with " +
+                                             std::string(LoginResultName(result))));
             return;
         }
         auto* social = Social();

@@ -19,8 +19,8 @@ namespace paigow::shell {
 
 namespace {
 
-constexpr float Width = 1240;
-constexpr float Height = 720;
+constexpr float MergeWidth = 1240;
+constexpr float MergeHeight = 720;
 constexpr float BoxWidth = 520;
 constexpr float BoxHeight = 440;
 constexpr engine::Color BoxColor = {6.0f / 255, 38.0f / 255, 22.0f / 255, 1};
@@ -61,8 +61,8 @@ SaveGameBox& BuildBox(engine::Node& content, const std::string& prefix, float x,
 PlayfabMergeUI& PlayfabMergeUI::Build(engine::Node& popupCanvas,
                                       SaveGameBox::MoneyFormat formatMoney) {
     // Nothing behind it can be touched until the player has chosen.
-    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height, "MergeTitle",
-                                               "WHICH SAVE DO YOU WANT TO KEEP?");
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, MergeWidth, MergeHeight,
+                                               "MergeTitle", "WHICH SAVE DO YOU WANT TO KEEP?");
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<PlayfabMergeUI>();
     // Reachable while still hidden: the dialogue wakes only when first shown.
@@ -79,7 +79,7 @@ PlayfabMergeUI& PlayfabMergeUI::Build(engine::Node& popupCanvas,
     popup.remoteBox->useButton->OnClick().Subscribe([&popup] { popup.UseCloudButtonPressed(); });
     popup.remoteBox->newGameButton->OnClick().Subscribe(
         [&popup] { popup.UseNewGameButtonPressed(); });
-    popup.newGameButton = &AddButton(content, "NewGameButton", -Height / 2 + 56, "NEW GAME");
+    popup.newGameButton = &AddButton(content, "NewGameButton", -MergeHeight / 2 + 56, "NEW GAME");
     popup.newGameButton->SetSize(300, 64);
     popup.newGameButton->OnClick().Subscribe([&popup] { popup.UseNewGameButtonPressed(); });
     return popup;

@@ -11,18 +11,19 @@ namespace paigow::shell {
 
 namespace {
 
-constexpr float Width = 1100;
-constexpr float Height = 420;
+constexpr float SaveNoticeWidth = 1100;
+constexpr float SaveNoticeHeight = 420;
 
 }  // namespace
 
 SaveNoticePopup& SaveNoticePopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame =
-        PopupFrame::Build(popupCanvas, NodeName, Width, Height, "SaveNoticeTitle", "YOUR SAVE");
-    engine::Node& message = PopupFrame::AddNode(frame.content, TextName, 0, 10, Width - 120, 160);
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, SaveNoticeWidth,
+                                               SaveNoticeHeight, "SaveNoticeTitle", "YOUR SAVE");
+    engine::Node& message =
+        PopupFrame::AddNode(frame.content, TextName, 0, 10, SaveNoticeWidth - 120, 160);
     message.SetText("");
-    engine::Node& ok =
-        PopupFrame::AddButton(frame.content, OkButtonName, 0, -Height / 2 + 65, 220, 80, "OK");
+    engine::Node& ok = PopupFrame::AddButton(frame.content, OkButtonName, 0,
+                                             -SaveNoticeHeight / 2 + 65, 220, 80, "OK");
 
     auto& popup = frame.dialog.AddBehaviour<SaveNoticePopup>();
     popup.contentHolder = &frame.content;

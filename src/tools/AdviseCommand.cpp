@@ -18,9 +18,6 @@ namespace {
 
 using rules::SettingOdds;
 
-constexpr std::size_t HandSize = 7;
-constexpr unsigned MaxThreads = 1024;
-
 std::string CardsText(std::span<const std::int32_t> ids, const cards::CardList& deck) {
     std::string text;
     for (std::int32_t id : ids) {
@@ -28,10 +25,6 @@ std::string CardsText(std::span<const std::int32_t> ids, const cards::CardList& 
         text += cards::CardNotation::Format(*deck[static_cast<std::size_t>(id)]);
     }
     return text;
-}
-
-bool IsBlank(std::string_view line) {
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 }  // namespace
@@ -42,8 +35,8 @@ std::string AdviseCommand::AdviseLine(std::string_view line, const SettingOdds::
     std::string error;
     const std::optional<cards::CardList> parsed = cards::CardNotation::ParseHand(line, error);
     if (!parsed) return "error\t" + PrintableText::Escape(error) + "\n\n";
-    if (parsed->size() != HandSize) {
-        return "error\texpected " + std::to_string(HandSize) + " cards, got " +
+    if (parsed->size() != RulesTool::HandSize) {
+        return "error\texpected " + std::to_string(RulesTool::HandSize) + " cards, got " +
                std::to_string(parsed->size()) + "\n\n";
     }
     std::vector<std::int32_t> ids;
@@ -86,9 +79,10 @@ int AdviseCommand::Run(std::span<const std::string> args, RulesTool::Streams& st
             const auto [end, failure] =
                 std::from_chars(value.data(), value.data() + value.size(), parsed);
             if (failure != std::errc{} || end != value.data() + value.size() || parsed == 0 ||
-                parsed > MaxThreads) {
-                return refuse("--threads takes a number from 1 to " + std::to_string(MaxThreads) +
-                              ", not '" + PrintableText::Escape(value) + "'");
+                parsed > RulesTool::MaxThreads) {
+                return refuse("--threads takes a number from 1 to " +
+                              std::to_string(RulesTool::MaxThreads) + ", not '" +
+                              PrintableText::Escape(value) + "'");
             }
             options.threads = parsed;
         } else {
@@ -100,7 +94,7 @@ int AdviseCommand::Run(std::span<const std::string> args, RulesTool::Streams& st
     std::size_t handNumber = 0;
     std::string line;
     while (std::getline(streams.in, line)) {
-        if (IsBlank(line)) continue;
+        if (RulesTool::IsBlank(line)) continue;
         ++handNumber;
         if (streams.errIsTerminal) {
             options.progress = [&streams, handNumber](double share) {

@@ -23,7 +23,7 @@ using cards::RankMultiset;
 using Counts = std::array<std::uint64_t, cards::CardCombination::TypeCount>;
 
 constexpr int DeckCards = 53;
-constexpr int HandSize = 7;
+constexpr int HandCards = 7;
 
 // One share of the work: every hand whose two lowest cards, in bit order, are first and second.
 struct Share {
@@ -41,10 +41,10 @@ std::uint64_t Choose(std::uint64_t n, std::uint64_t k) {
 
 std::vector<Share> Shares() {
     std::vector<Share> shares;
-    for (int first = 0; first + HandSize <= DeckCards; ++first) {
-        for (int second = first + 1; second + HandSize - 1 <= DeckCards; ++second) {
+    for (int first = 0; first + HandCards <= DeckCards; ++first) {
+        for (int second = first + 1; second + HandCards - 1 <= DeckCards; ++second) {
             const auto above = static_cast<std::uint64_t>(DeckCards - 1 - second);
-            shares.push_back({first, second, Choose(above, HandSize - 2)});
+            shares.push_back({first, second, Choose(above, HandCards - 2)});
         }
     }
     return shares;
@@ -62,7 +62,7 @@ bool FlushPossible(std::uint32_t suitCounts, std::uint32_t needed) {
 struct Deck {
     std::array<std::uint64_t, DeckCards> bit{};
     std::array<std::uint32_t, DeckCards> suit{};
-    std::array<std::array<std::uint32_t, DeckCards>, HandSize> term{};
+    std::array<std::array<std::uint32_t, DeckCards>, HandCards> term{};
 
     Deck() {
         for (int index = 0; index < DeckCards; ++index) {
@@ -71,7 +71,7 @@ struct Deck {
             const bool joker = id == cards::CardMask::JokerIndex;
             bit[at] = joker ? 0 : FortuneBonusClassifier::CardBit(id);
             suit[at] = joker ? 0 : FortuneBonusClassifier::SuitCountOf(id);
-            for (int place = 0; place < HandSize; ++place)
+            for (int place = 0; place < HandCards; ++place)
                 term[static_cast<std::size_t>(place)][at] =
                     RankMultiset::Term(place, RankMultiset::KindOfIndex(index));
         }
@@ -85,7 +85,7 @@ std::vector<std::uint8_t> CategoriesByRanks(const FortuneBonusClassifier& classi
     for (std::uint32_t m = 0; m < RankMultiset::Count; ++m) {
         const std::uint64_t cards = cards::HouseWayRankTable::HandOf(m);
         if (cards == 0) continue;
-        std::array<std::int32_t, HandSize> ids{};
+        std::array<std::int32_t, HandCards> ids{};
         std::size_t n = 0;
         for (std::uint64_t rest = cards; rest != 0; rest &= rest - 1)
             ids[n++] = cards::CardMask::GlobalIdOfIndex(__builtin_ctzll(rest));

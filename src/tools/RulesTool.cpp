@@ -26,17 +26,10 @@ using cards::CardNotation;
 using cards::CardPtr;
 using cards::GlobalIdList;
 
-constexpr std::size_t HandSize = 7;
-constexpr unsigned MaxThreads = 1024;
-
 bool WantsHelp(std::span<const std::string> args) {
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") return true;
     return false;
-}
-
-bool IsBlank(std::string_view line) {
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 std::string Percent(double share) {
@@ -102,6 +95,10 @@ int RulesTool::Run(std::span<const std::string> args, Streams streams) {
     streams.err << "paigow-rules: unknown command '" << PrintableText::Escape(args[0]) << "'\n";
     WriteUsage(streams.err);
     return 2;
+}
+
+bool RulesTool::IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 std::string RulesTool::EvalLine(std::string_view line, bool& ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <span>
@@ -34,6 +35,13 @@ public:
     // unprintable bytes escaped.
     using LineAnswer = std::function<std::string(std::string_view line, bool& ok)>;
     static int AnswerLines(Streams& streams, const LineAnswer& answer);
+
+    // Every command reads hands of seven cards.
+    static constexpr std::size_t HandSize = 7;
+    // The most worker threads --threads asks for; a larger number is a typo, not a machine.
+    static constexpr unsigned MaxThreads = 1024;
+    // A line of nothing but spaces, tabs and a carriage return is skipped, never answered.
+    static bool IsBlank(std::string_view line);
 
 private:
     using Handler = std::function<int(std::span<const std::string> args, Streams& streams)>;

@@ -11,17 +11,19 @@ namespace paigow::economy {
 
 namespace {
 using shell::PopupFrame;
-constexpr float Width = 900;
-constexpr float Height = 560;
+constexpr float InfoPopupWidth = 900;
+constexpr float InfoPopupHeight = 560;
 }  // namespace
 
 GoldenBucketInfoPopup& GoldenBucketInfoPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height,
-                                               "GoldenBucketInfoTitle", "GOLDEN BUCKET");
+    const PopupFrame frame =
+        PopupFrame::Build(popupCanvas, NodeName, InfoPopupWidth, InfoPopupHeight,
+                          "GoldenBucketInfoTitle", "GOLDEN BUCKET");
     auto& popup = frame.dialog.AddBehaviour<GoldenBucketInfoPopup>();
     popup.contentHolder = &frame.content;
     popup.fader = &frame.fader;
-    PopupFrame::AddCloseButton(frame.content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(frame.content, CloseButtonName, InfoPopupWidth / 2 - 60,
+                               InfoPopupHeight / 2 - 60, 80)
         .OnClick()
         .Subscribe([&popup] { popup.OnCloseButtonPressed(); });
     PopupFrame::AddNode(frame.content, "GoldenBucketInfoPicture", -280, -10, 220, 220)

@@ -25,8 +25,8 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 900;
-constexpr float Height = 640;
+constexpr float MaxedOutWidth = 900;
+constexpr float MaxedOutHeight = 640;
 
 void PlayButtonSound(engine::Context& context) {
     context.GetAudio().Play(shell::AudioNames::SND_BUTTON1, shell::AudioNames::SfxCategory, false);
@@ -35,19 +35,20 @@ void PlayButtonSound(engine::Context& context) {
 }  // namespace
 
 GoldenBucketMaxedOutPopup& GoldenBucketMaxedOutPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame =
-        PopupFrame::Build(popupCanvas, NodeName, Width, Height, HeaderName, HeaderText);
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, MaxedOutWidth, MaxedOutHeight,
+                                               HeaderName, HeaderText);
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<GoldenBucketMaxedOutPopup>();
     popup.contentHolder = &content;
     popup.fader = &frame.fader;
     popup.headerText = content.FindDescendant(HeaderName);
 
-    PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(content, CloseButtonName, MaxedOutWidth / 2 - 60,
+                               MaxedOutHeight / 2 - 60, 80)
         .OnClick()
         .Subscribe([&popup] { popup.OnCloseButtonPressed(); });
-    engine::Node& info = PopupFrame::AddButton(content, InfoButtonName, -Width / 2 + 70,
-                                               Height / 2 - 60, 80, 80, "?");
+    engine::Node& info = PopupFrame::AddButton(content, InfoButtonName, -MaxedOutWidth / 2 + 70,
+                                               MaxedOutHeight / 2 - 60, 80, 80, "?");
     info.OnClick().Subscribe([&popup] { popup.InfoButtonPressed(); });
 
     popup.bucket = &GoldenBucket::Build(content, PictureName, -200, 30, 260);
@@ -64,7 +65,7 @@ GoldenBucketMaxedOutPopup& GoldenBucketMaxedOutPopup::Build(engine::Node& popupC
     popup.buyButton->OnClick().Subscribe([&popup] { popup.BuyButtonPressed(); });
     popup.buyButtonText = popup.buyButton->FindDescendant(std::string(BuyButtonName) + "Label");
 
-    popup.loader = &PopupFrame::AddNode(content, LoaderName, 0, 0, Width, Height);
+    popup.loader = &PopupFrame::AddNode(content, LoaderName, 0, 0, MaxedOutWidth, MaxedOutHeight);
     popup.loader->SetImage("shade");
     popup.loader->SetText("<b>Please wait...</b>");
     popup.loader->SetInteractable(true);

@@ -16,30 +16,30 @@ namespace paigow::economy {
 
 namespace {
 using shell::PopupFrame;
-constexpr float Width = 220;
-constexpr float Height = 230;
+constexpr float ModuleWidth = 220;
+constexpr float ModuleHeight = 230;
 
-void PlayButtonSound(engine::Context& context) {
+void PlayModuleButtonSound(engine::Context& context) {
     context.GetAudio().Play(shell::AudioNames::SND_BUTTON1, shell::AudioNames::SfxCategory, false);
 }
 }  // namespace
 
 GoldenBucketModule& GoldenBucketModule::Build(engine::Node& parent, float x, float y) {
-    engine::Node& root = PopupFrame::AddNode(parent, NodeName, x, y, Width, Height);
+    engine::Node& root = PopupFrame::AddNode(parent, NodeName, x, y, ModuleWidth, ModuleHeight);
     // Built inactive so that the behaviour's first enable sees its parts.
     root.SetActive(false);
     auto& module = root.AddBehaviour<GoldenBucketModule>();
-    module.button = &PopupFrame::AddNode(root, ButtonName, 0, 0, Width, Height);
+    module.button = &PopupFrame::AddNode(root, ButtonName, 0, 0, ModuleWidth, ModuleHeight);
     module.button->SetInteractable(true);
     module.button->OnClick().Subscribe([&module] { module.ItemButtonPressed(); });
     module.bucket = &GoldenBucket::Build(*module.button, "GoldenBucketModulePicture", 0, 40, 130);
-    module.coinsText = &PopupFrame::AddNode(root, CoinsTextName, 0, -112, Width, 36);
+    module.coinsText = &PopupFrame::AddNode(root, CoinsTextName, 0, -112, ModuleWidth, 36);
     module.maxBadge = &PopupFrame::AddNode(root, MaxBadgeName, 60, 95, 110, 40);
     module.maxBadge->SetImage("button_deal");
     module.maxBadge->SetText("<b>FULL</b>");
     module.maxBadge->SetActive(false);
-    engine::Node& info =
-        PopupFrame::AddButton(root, InfoButtonName, -Width / 2 + 25, Height / 2 - 25, 44, 44, "?");
+    engine::Node& info = PopupFrame::AddButton(root, InfoButtonName, -ModuleWidth / 2 + 25,
+                                               ModuleHeight / 2 - 25, 44, 44, "?");
     info.OnClick().Subscribe([&module] { module.InfoButtonPressed(); });
     root.SetActive(true);
     return module;
@@ -77,12 +77,12 @@ void GoldenBucketModule::Deactivate() {
 }
 
 void GoldenBucketModule::InfoButtonPressed() {
-    PlayButtonSound(context());
+    PlayModuleButtonSound(context());
     GoldenBucketInfoPopup::Show(context());
 }
 
 void GoldenBucketModule::ItemButtonPressed() {
-    PlayButtonSound(context());
+    PlayModuleButtonSound(context());
     GoldenBucketMaxedOutPopup::Show(context());
 }
 

@@ -15,18 +15,20 @@ namespace paigow::economy {
 
 namespace {
 using shell::PopupFrame;
-constexpr float Width = 260;
-constexpr float Height = 300;
+constexpr float LobbyBucketWidth = 260;
+constexpr float LobbyBucketHeight = 300;
 }  // namespace
 
 LobbyGoldenBucket& LobbyGoldenBucket::Build(engine::Node& parent, float x, float y) {
-    engine::Node& root = PopupFrame::AddNode(parent, NodeName, x, y, Width, Height);
+    engine::Node& root =
+        PopupFrame::AddNode(parent, NodeName, x, y, LobbyBucketWidth, LobbyBucketHeight);
     root.SetInteractable(true);
     // Built inactive so that the behaviour's first enable sees its parts.
     root.SetActive(false);
     auto& lobby = root.AddBehaviour<LobbyGoldenBucket>();
     lobby.bucket = &GoldenBucket::Build(root, "LobbyGoldenBucketPicture", 0, 50, 170);
-    lobby.goldenBucketValueText = &PopupFrame::AddNode(root, ValueTextName, 0, -150, Width, 44);
+    lobby.goldenBucketValueText =
+        &PopupFrame::AddNode(root, ValueTextName, 0, -150, LobbyBucketWidth, 44);
     lobby.goldenBucketButtonText = &PopupFrame::AddNode(root, FullTextName, 0, 120, 150, 50);
     lobby.goldenBucketButtonText->SetImage("button_deal");
     lobby.goldenBucketButtonText->SetText("<b>FULL</b>");

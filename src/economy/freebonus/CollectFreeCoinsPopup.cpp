@@ -16,8 +16,8 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 900;
-constexpr float Height = 440;
+constexpr float CollectCoinsWidth = 900;
+constexpr float CollectCoinsHeight = 440;
 
 }  // namespace
 
@@ -27,19 +27,23 @@ std::string CollectFreeCoinsPopup::InfoText(double chips) {
 }
 
 CollectFreeCoinsPopup& CollectFreeCoinsPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height,
-                                               "CollectFreeCoinsTitle", "FREE BONUS");
+    const PopupFrame frame =
+        PopupFrame::Build(popupCanvas, NodeName, CollectCoinsWidth, CollectCoinsHeight,
+                          "CollectFreeCoinsTitle", "FREE BONUS");
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<CollectFreeCoinsPopup>();
     popup.contentHolder = &content;
     popup.fader = &frame.fader;
     PopupFrame::AddNode(content, "CollectFreeCoinsIcon", 0, 70, 110, 110).SetImage("chip_icon");
-    popup.infoText = &PopupFrame::AddNode(content, InfoTextName, 0, -40, Width - 160, 80);
+    popup.infoText =
+        &PopupFrame::AddNode(content, InfoTextName, 0, -40, CollectCoinsWidth - 160, 80);
     popup.infoText->SetText("");
-    PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(content, CloseButtonName, CollectCoinsWidth / 2 - 60,
+                               CollectCoinsHeight / 2 - 60, 80)
         .OnClick()
         .Subscribe([&popup] { popup.CloseButtonPressed(); });
-    PopupFrame::AddButton(content, CollectButtonName, 0, -Height / 2 + 70, 260, 84, "COLLECT")
+    PopupFrame::AddButton(content, CollectButtonName, 0, -CollectCoinsHeight / 2 + 70, 260, 84,
+                          "COLLECT")
         .OnClick()
         .Subscribe([&popup] { popup.CollectPressed(); });
     return popup;

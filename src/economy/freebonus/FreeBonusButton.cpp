@@ -9,20 +9,23 @@
 namespace paigow::economy {
 
 namespace {
-constexpr float Width = 340;
-constexpr float Height = 96;
+constexpr float BonusButtonWidth = 340;
+constexpr float BonusButtonHeight = 96;
 }  // namespace
 
 FreeBonusButton& FreeBonusButton::Build(engine::Node& parent, float x, float y) {
     using shell::PopupFrame;
-    engine::Node& holder = PopupFrame::AddNode(parent, NodeName, x, y, Width, Height);
+    engine::Node& holder =
+        PopupFrame::AddNode(parent, NodeName, x, y, BonusButtonWidth, BonusButtonHeight);
     auto& indicator = holder.AddBehaviour<FreeBonusButton>();
-    indicator.activeState = &PopupFrame::AddNode(holder, "FreeBonusActive", 0, 0, Width, Height);
+    indicator.activeState =
+        &PopupFrame::AddNode(holder, "FreeBonusActive", 0, 0, BonusButtonWidth, BonusButtonHeight);
     indicator.activeState->SetImage("button_deal");
-    indicator.cooldownState =
-        &PopupFrame::AddNode(holder, "FreeBonusCooldown", 0, 0, Width, Height);
+    indicator.cooldownState = &PopupFrame::AddNode(holder, "FreeBonusCooldown", 0, 0,
+                                                   BonusButtonWidth, BonusButtonHeight);
     indicator.cooldownState->SetImage("frame");
-    indicator.text = &PopupFrame::AddNode(holder, TextName, 0, 0, Width - 20, Height - 10);
+    indicator.text =
+        &PopupFrame::AddNode(holder, TextName, 0, 0, BonusButtonWidth - 20, BonusButtonHeight - 10);
     indicator.text->SetText("");
     return indicator;
 }

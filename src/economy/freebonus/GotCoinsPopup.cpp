@@ -13,8 +13,8 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 900;
-constexpr float Height = 480;
+constexpr float GotCoinsWidth = 900;
+constexpr float GotCoinsHeight = 480;
 // Over the screens' own dialogs, whose payments it confirms; under the
 // consent question and the loading screen.
 constexpr int SortOrder = 120;
@@ -24,8 +24,8 @@ constexpr int SortOrder = 120;
 GotCoinsPopup& GotCoinsPopup::Build(engine::Node& root) {
     root.SetSize(PopupFrame::CanvasWidth, PopupFrame::CanvasHeight);
     root.SetSortOrder(SortOrder);
-    const PopupFrame frame =
-        PopupFrame::Build(root, DialogName, Width, Height, "GotCoinsTitle", "CONGRATULATIONS");
+    const PopupFrame frame = PopupFrame::Build(root, DialogName, GotCoinsWidth, GotCoinsHeight,
+                                               "GotCoinsTitle", "CONGRATULATIONS");
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<GotCoinsPopup>();
     popup.contentHolder = &content;
@@ -34,12 +34,14 @@ GotCoinsPopup& GotCoinsPopup::Build(engine::Node& root) {
 
     engine::Node& icon = PopupFrame::AddNode(content, "GotCoinsIcon", 0, 60, 110, 110);
     icon.SetImage("chip_icon");
-    popup.coinText = &PopupFrame::AddNode(content, CoinTextName, 0, -50, Width - 160, 110);
+    popup.coinText = &PopupFrame::AddNode(content, CoinTextName, 0, -50, GotCoinsWidth - 160, 110);
     popup.coinText->SetText("");
-    PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(content, CloseButtonName, GotCoinsWidth / 2 - 60,
+                               GotCoinsHeight / 2 - 60, 80)
         .OnClick()
         .Subscribe([&popup] { popup.CloseButtonPressed(); });
-    PopupFrame::AddButton(content, CollectButtonName, 0, -Height / 2 + 70, 260, 84, "COLLECT")
+    PopupFrame::AddButton(content, CollectButtonName, 0, -GotCoinsHeight / 2 + 70, 260, 84,
+                          "COLLECT")
         .OnClick()
         .Subscribe([&popup] { popup.CollectButtonPressed(); });
     return popup;

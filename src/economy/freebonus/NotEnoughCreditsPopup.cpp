@@ -18,12 +18,12 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 1000;
-constexpr float Height = 460;
-constexpr float TextWidth = Width - 160;
+constexpr float NotEnoughWidth = 1000;
+constexpr float NotEnoughHeight = 460;
+constexpr float NotEnoughTextWidth = NotEnoughWidth - 160;
 
 engine::Node& AddText(engine::Node& content, std::string_view name, std::string_view text) {
-    engine::Node& node = PopupFrame::AddNode(content, name, 0, 20, TextWidth, 160);
+    engine::Node& node = PopupFrame::AddNode(content, name, 0, 20, NotEnoughTextWidth, 160);
     node.SetText(std::string(text));
     return node;
 }
@@ -31,18 +31,20 @@ engine::Node& AddText(engine::Node& content, std::string_view name, std::string_
 }  // namespace
 
 NotEnoughCreditsPopup& NotEnoughCreditsPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height,
-                                               "NotEnoughCreditsTitle", "NOT ENOUGH CHIPS");
+    const PopupFrame frame =
+        PopupFrame::Build(popupCanvas, NodeName, NotEnoughWidth, NotEnoughHeight,
+                          "NotEnoughCreditsTitle", "NOT ENOUGH CHIPS");
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<NotEnoughCreditsPopup>();
     popup.contentHolder = &content;
     popup.fader = &frame.fader;
     popup.textClassic = &AddText(content, TextClassicName, ClassicText);
     popup.textFaceUp = &AddText(content, TextFaceUpName, FaceUpText);
-    PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(content, CloseButtonName, NotEnoughWidth / 2 - 60,
+                               NotEnoughHeight / 2 - 60, 80)
         .OnClick()
         .Subscribe([&popup] { popup.CloseButtonPressed(); });
-    PopupFrame::AddButton(content, GetMoreCoinsButtonName, 0, -Height / 2 + 70, 360, 84,
+    PopupFrame::AddButton(content, GetMoreCoinsButtonName, 0, -NotEnoughHeight / 2 + 70, 360, 84,
                           "GET MORE CHIPS")
         .OnClick()
         .Subscribe([&popup] { popup.GetMoreCoinsButtonPressed(); });

@@ -19,27 +19,28 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 900;
-constexpr float Height = 500;
+constexpr float CoinGiftWidth = 900;
+constexpr float CoinGiftHeight = 500;
 
 }  // namespace
 
 CoinGiftPopup& CoinGiftPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame =
-        PopupFrame::Build(popupCanvas, NodeName, Width, Height, "CoinGiftTitle", "A GIFT FOR YOU");
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, CoinGiftWidth, CoinGiftHeight,
+                                               "CoinGiftTitle", "A GIFT FOR YOU");
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<CoinGiftPopup>();
     popup.contentHolder = &content;
     popup.fader = &frame.fader;
-    PopupFrame::AddNode(content, "CoinGiftLine", 0, 120, Width - 160, 50)
+    PopupFrame::AddNode(content, "CoinGiftLine", 0, 120, CoinGiftWidth - 160, 50)
         .SetText("The casino sends you free chips:");
     PopupFrame::AddNode(content, "CoinGiftIcon", 0, 35, 110, 110).SetImage("chip_icon");
-    popup.coinsText = &PopupFrame::AddNode(content, CoinsTextName, 0, -60, Width - 160, 80);
+    popup.coinsText = &PopupFrame::AddNode(content, CoinsTextName, 0, -60, CoinGiftWidth - 160, 80);
     popup.coinsText->SetText("");
-    PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(content, CloseButtonName, CoinGiftWidth / 2 - 60,
+                               CoinGiftHeight / 2 - 60, 80)
         .OnClick()
         .Subscribe([&popup] { popup.OnCloseButtonPressed(); });
-    PopupFrame::AddButton(content, ClaimButtonName, 0, -Height / 2 + 75, 280, 90, "CLAIM")
+    PopupFrame::AddButton(content, ClaimButtonName, 0, -CoinGiftHeight / 2 + 75, 280, 90, "CLAIM")
         .OnClick()
         .Subscribe([&popup] { popup.OnClaimButtonPressed(); });
     return popup;

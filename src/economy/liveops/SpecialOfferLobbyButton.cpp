@@ -14,19 +14,21 @@
 namespace paigow::economy {
 
 namespace {
-constexpr float Width = 300;
-constexpr float Height = 150;
+constexpr float OfferButtonWidth = 300;
+constexpr float OfferButtonHeight = 150;
 }  // namespace
 
 SpecialOfferLobbyButton& SpecialOfferLobbyButton::Build(engine::Node& parent, float x, float y,
                                                         SpecialOfferPopup& offerPopup) {
     using shell::PopupFrame;
-    engine::Node& holder = PopupFrame::AddNode(parent, HolderName, x, y, Width, Height);
+    engine::Node& holder =
+        PopupFrame::AddNode(parent, HolderName, x, y, OfferButtonWidth, OfferButtonHeight);
     auto& lobbyButton = holder.AddBehaviour<SpecialOfferLobbyButton>();
     lobbyButton.offerPopup = &offerPopup;
     for (std::size_t i = 0; i < lobbyButton.coinSprites.size(); ++i)
         lobbyButton.coinSprites[i] = std::string(SpecialOfferPopup::DefaultCoinIcons[i]);
-    engine::Node& button = PopupFrame::AddNode(holder, NodeName, 0, 0, Width, Height);
+    engine::Node& button =
+        PopupFrame::AddNode(holder, NodeName, 0, 0, OfferButtonWidth, OfferButtonHeight);
     button.SetImage("button_deal");
     button.SetInteractable(true);
     button.OnClick().Subscribe([&lobbyButton] { lobbyButton.OnSpecialOfferButtonPressed(); });

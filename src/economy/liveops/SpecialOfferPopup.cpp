@@ -29,17 +29,17 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 1200;
-constexpr float Height = 700;
+constexpr float OfferWidth = 1200;
+constexpr float OfferHeight = 700;
 
-std::string Chips(double amount) {
+std::string OfferChips(double amount) {
     return RateUsPopup::FormatChips(static_cast<std::int64_t>(amount));
 }
 
 }  // namespace
 
 SpecialOfferPopup& SpecialOfferPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height,
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, OfferWidth, OfferHeight,
                                                "SpecialOfferTitle", "SPECIAL OFFER");
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<SpecialOfferPopup>();
@@ -48,10 +48,10 @@ SpecialOfferPopup& SpecialOfferPopup::Build(engine::Node& popupCanvas) {
     for (std::size_t i = 0; i < popup.coinIcons.size(); ++i)
         popup.coinIcons[i] = std::string(DefaultCoinIcons[i]);
 
-    PopupFrame::AddNode(content, "SpecialOfferEndsIn", -90, Height / 2 - 150, 260, 50)
+    PopupFrame::AddNode(content, "SpecialOfferEndsIn", -90, OfferHeight / 2 - 150, 260, 50)
         .SetText("Ends in");
     popup.timerText =
-        &PopupFrame::AddNode(content, TimerTextName, 110, Height / 2 - 150, 220, 50);
+        &PopupFrame::AddNode(content, TimerTextName, 110, OfferHeight / 2 - 150, 220, 50);
     popup.timerText->SetText("");
     popup.coinIcon = &PopupFrame::AddNode(content, CoinIconName, -330, 10, 230, 230);
     popup.coinIcon->SetImage(popup.coinIcons[0]);
@@ -62,21 +62,22 @@ SpecialOfferPopup& SpecialOfferPopup::Build(engine::Node& popupCanvas) {
         text->SetText("");
 
     popup.buttonBuy =
-        &PopupFrame::AddButton(content, BuyButtonName, 0, -Height / 2 + 100, 340, 100, "");
+        &PopupFrame::AddButton(content, BuyButtonName, 0, -OfferHeight / 2 + 100, 340, 100, "");
     popup.buyButtonText = popup.buttonBuy->FindChild(std::string(BuyButtonName) + "Label");
     popup.buttonBuy->OnClick().Subscribe([&popup] { popup.OnBuyButtonPressed(); });
-    popup.spinner = &PopupFrame::AddNode(content, SpinnerName, 0, -Height / 2 + 100, 90, 90);
+    popup.spinner = &PopupFrame::AddNode(content, SpinnerName, 0, -OfferHeight / 2 + 100, 90, 90);
     popup.spinner->SetImage("chip_icon");
     popup.spinner->AddBehaviour<Loader>();
     popup.spinner->SetActive(false);
-    PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(content, CloseButtonName, OfferWidth / 2 - 60, OfferHeight / 2 - 60,
+                               80)
         .OnClick()
         .Subscribe([&popup] { popup.OnCloseButtonPressed(); });
     return popup;
 }
 
 std::string SpecialOfferPopup::BaseCoinsText(const LiveOpsPack& pack) {
-    return "<s>" + Chips(pack.BaseCoins()) + "</s><sprite=0>";
+    return "<s>" + OfferChips(pack.BaseCoins()) + "</s><sprite=0>";
 }
 
 std::string SpecialOfferPopup::BonusText(const LiveOpsPack& pack) {
@@ -84,7 +85,7 @@ std::string SpecialOfferPopup::BonusText(const LiveOpsPack& pack) {
 }
 
 std::string SpecialOfferPopup::NewCoinsText(const LiveOpsPack& pack) {
-    return "<color=yellow><b>" + Chips(pack.RewardCoins()) + "</b></color><sprite=0>";
+    return "<color=yellow><b>" + OfferChips(pack.RewardCoins()) + "</b></color><sprite=0>";
 }
 
 void SpecialOfferPopup::OnEnable() {

@@ -28,15 +28,15 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 1000;
-constexpr float Height = 620;
+constexpr float RateUsWidth = 1000;
+constexpr float RateUsHeight = 620;
 constexpr float StarSize = 110;
 constexpr float StarSpacing = 140;
-constexpr float TextWidth = Width - 160;
+constexpr float RateUsTextWidth = RateUsWidth - 160;
 
-engine::Node& AddText(engine::Node& parent, std::string_view name, float y, float height,
-                      std::string text) {
-    engine::Node& node = PopupFrame::AddNode(parent, name, 0, y, TextWidth, height);
+engine::Node& AddRateUsText(engine::Node& parent, std::string_view name, float y, float height,
+                            std::string text) {
+    engine::Node& node = PopupFrame::AddNode(parent, name, 0, y, RateUsTextWidth, height);
     node.SetText(std::move(text));
     return node;
 }
@@ -76,24 +76,24 @@ void RateUsPopup::Withdraw(engine::Context& context, const RateUsPopup* popup) {
 }
 
 RateUsPopup& RateUsPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame =
-        PopupFrame::Build(popupCanvas, NodeName, Width, Height, "RateUsTitle", "RATE US");
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, RateUsWidth, RateUsHeight,
+                                               "RateUsTitle", "RATE US");
     engine::Node& content = frame.content;
     auto& popup = frame.dialog.AddBehaviour<RateUsPopup>();
     popup.contentHolder = &content;
     popup.fader = &frame.fader;
 
-    engine::Node& close =
-        PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80);
+    engine::Node& close = PopupFrame::AddCloseButton(content, CloseButtonName, RateUsWidth / 2 - 60,
+                                                     RateUsHeight / 2 - 60, 80);
     close.OnClick().Subscribe([&popup] { popup.OnCloseButtonPressed(); });
 
     engine::Node& stars = AddPage(content, StarSelectionName);
-    AddText(stars, "RateUsQuestion", 150, 110,
-            "Do you enjoy Pai Gow Poker?\nRate us and collect your free chips:");
-    popup.rewardText = &AddText(stars, RewardTextName, 75, 60, "");
+    AddRateUsText(stars, "RateUsQuestion", 150, 110,
+                  "Do you enjoy Pai Gow Poker?\nRate us and collect your free chips:");
+    popup.rewardText = &AddRateUsText(stars, RewardTextName, 75, 60, "");
     popup.starHolder = &BuildStars(stars);
-    popup.submitButton =
-        &PopupFrame::AddButton(stars, SubmitButtonName, 0, -Height / 2 + 80, 260, 84, "SUBMIT");
+    popup.submitButton = &PopupFrame::AddButton(stars, SubmitButtonName, 0, -RateUsHeight / 2 + 80,
+                                                260, 84, "SUBMIT");
     popup.submitButton->OnClick().Subscribe([&popup] { popup.SubmitPressed(); });
     popup.starSelection = &stars;
     popup.starsChanged =
@@ -102,18 +102,18 @@ RateUsPopup& RateUsPopup::Build(engine::Node& popupCanvas) {
         });
 
     engine::Node& feedback = AddPage(content, FeedbackContentName);
-    AddText(feedback, "RateUsFeedbackText", 60, 160,
-            "Thank you!\nTell us how we could make the game better for you.");
-    PopupFrame::AddButton(feedback, SendFeedbackButtonName, 0, -Height / 2 + 80, 340, 84,
+    AddRateUsText(feedback, "RateUsFeedbackText", 60, 160,
+                  "Thank you!\nTell us how we could make the game better for you.");
+    PopupFrame::AddButton(feedback, SendFeedbackButtonName, 0, -RateUsHeight / 2 + 80, 340, 84,
                           "SEND FEEDBACK")
         .OnClick()
         .Subscribe([&popup] { popup.SendFeedbackButtonPressed(); });
     popup.feedbackContent = &feedback;
 
     engine::Node& rate = AddPage(content, RateContentName);
-    AddText(rate, "RateUsRateText", 60, 160,
-            "Thank you!\nWould you tell other players what you think of the game?");
-    PopupFrame::AddButton(rate, RateButtonName, 0, -Height / 2 + 80, 260, 84, "RATE")
+    AddRateUsText(rate, "RateUsRateText", 60, 160,
+                  "Thank you!\nWould you tell other players what you think of the game?");
+    PopupFrame::AddButton(rate, RateButtonName, 0, -RateUsHeight / 2 + 80, 260, 84, "RATE")
         .OnClick()
         .Subscribe([&popup] { popup.RateButtonPressed(); });
     popup.rateContent = &rate;

@@ -35,13 +35,13 @@ namespace {
 
 using shell::PopupFrame;
 
-constexpr float Width = 1700;
-constexpr float Height = 800;
+constexpr float ShopWidth = 1700;
+constexpr float ShopHeight = 800;
 constexpr float TileWidth = 250;
 constexpr float TileHeight = 330;
 constexpr float TileGap = 18;
 
-std::string Chips(double amount) {
+std::string ShopChips(double amount) {
     return RateUsPopup::FormatChips(static_cast<std::int64_t>(amount)) + "<sprite=0>";
 }
 
@@ -63,7 +63,7 @@ ShopModule& BuildTile(engine::Node& content, ShopPopupNew& shop, const std::stri
     PopupFrame::AddNode(tile, name + "Icon", 0, 80, 100, 100).SetImage("chip_icon");
     const std::optional<ShopItem> item = ShopItems::GetItemforID(productID);
     module.baseCoinText = &PopupFrame::AddNode(tile, name + "Coins", 0, -10, TileWidth - 20, 50);
-    module.baseCoinText->SetText("<b>" + Chips(item ? item->chips : 0) + "</b>");
+    module.baseCoinText->SetText("<b>" + ShopChips(item ? item->chips : 0) + "</b>");
     char price[32] = "";
     if (item) std::snprintf(price, sizeof price, "$%.2f", item->price);
     module.button_active =
@@ -93,13 +93,14 @@ std::string ShopPopupNew::ModuleName(std::string_view productID) {
 }
 
 ShopPopupNew& ShopPopupNew::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame =
-        PopupFrame::Build(popupCanvas, NodeName, Width, Height, "ShopTitle", "GET MORE CHIPS");
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, ShopWidth, ShopHeight,
+                                               "ShopTitle", "GET MORE CHIPS");
     engine::Node& content = frame.content;
     auto& shop = frame.dialog.AddBehaviour<ShopPopupNew>();
     shop.contentHolder = &content;
     shop.fader = &frame.fader;
-    PopupFrame::AddCloseButton(content, CloseButtonName, Width / 2 - 60, Height / 2 - 60, 80)
+    PopupFrame::AddCloseButton(content, CloseButtonName, ShopWidth / 2 - 60, ShopHeight / 2 - 60,
+                               80)
         .OnClick()
         .Subscribe([&shop] { shop.CloseButtonPressed(); });
 
@@ -110,7 +111,7 @@ ShopPopupNew& ShopPopupNew::Build(engine::Node& popupCanvas) {
         x += TileWidth + TileGap;
     }
 
-    constexpr float RowY = -Height / 2 + 110;
+    constexpr float RowY = -ShopHeight / 2 + 110;
     shop.CollectCoinsButton =
         &AddLabelled(content, CollectCoinsButtonName, -380, RowY, 420, 110, shop.collectCoinsText);
     shop.CollectCoinsButton->OnClick().Subscribe([&shop] { shop.CollectCoinsButtonPressed(); });
@@ -133,11 +134,11 @@ ShopPopupNew& ShopPopupNew::Build(engine::Node& popupCanvas) {
     shop.WatchVideoInactive->SetAlpha(0.4f);
     shop.WatchVideoInactive->SetInteractable(false);
 
-    shop.balanceText =
-        &PopupFrame::AddNode(content, BalanceTextName, -Width / 2 + 230, Height / 2 - 60, 380, 56);
+    shop.balanceText = &PopupFrame::AddNode(content, BalanceTextName, -ShopWidth / 2 + 230,
+                                            ShopHeight / 2 - 60, 380, 56);
     shop.balanceText->SetText("");
-    shop.infoNoPurchase =
-        &PopupFrame::AddNode(content, InfoNoPurchaseName, 0, Height / 2 - 150, Width - 200, 50);
+    shop.infoNoPurchase = &PopupFrame::AddNode(content, InfoNoPurchaseName, 0, ShopHeight / 2 - 150,
+                                               ShopWidth - 200, 50);
     shop.infoNoPurchase->SetText("Every pack is yours for good: chips never expire.");
     shop.activityIndicatorSmall =
         &PopupFrame::AddNode(content, ActivityIndicatorName, 0, 40, 90, 90);
@@ -231,7 +232,7 @@ void ShopPopupNew::Show() {
         HideActivityIndicator();
         SetShopButtonsActive(false);
     }
-    const std::string watchAd = "WATCH AD\n" + Chips(WatchAdChips);
+    const std::string watchAd = "WATCH AD\n" + ShopChips(WatchAdChips);
     if (watchAdText != nullptr) watchAdText->SetText(watchAd);
     if (watchAdTextInactive != nullptr) watchAdTextInactive->SetText(watchAd);
     HideLoader();
@@ -406,7 +407,7 @@ void ShopPopupNew::UpdateCollectFreeCoinsButton() {
     }
     if (bonus.IsClaimable()) {
         const std::string text =
-            "COLLECT\n" + Chips(context().Service<PlayFabTitleData>().TwoHourBonus());
+            "COLLECT\n" + ShopChips(context().Service<PlayFabTitleData>().TwoHourBonus());
         collectCoinsText->SetText(text);
         collectCoinsAndRateUsCoinsText->SetText(text);
         const auto& globals = context().Service<save::GlobalsAccessor>();

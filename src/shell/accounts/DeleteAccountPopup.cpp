@@ -14,28 +14,33 @@ namespace paigow::shell {
 
 namespace {
 
-constexpr float Width = 1000;
-constexpr float Height = 520;
-constexpr float ButtonWidth = 300;
-constexpr float ButtonHeight = 110;
+constexpr float DeleteAccountWidth = 1000;
+constexpr float DeleteAccountHeight = 520;
+constexpr float DeleteAccountButtonWidth = 300;
+constexpr float DeleteAccountButtonHeight = 110;
 
 }  // namespace
 
 DeleteAccountPopup& DeleteAccountPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height,
-                                               "DeleteAccountTitle", "DELETE ACCOUNT");
+    const PopupFrame frame =
+        PopupFrame::Build(popupCanvas, NodeName, DeleteAccountWidth, DeleteAccountHeight,
+                          "DeleteAccountTitle", "DELETE ACCOUNT");
     auto& popup = frame.dialog.AddBehaviour<DeleteAccountPopup>();
     popup.contentHolder = &frame.content;
     popup.fader = &frame.fader;
-    popup.text = &PopupFrame::AddNode(frame.content, TextName, 0, 40, Width - 120, 200);
+    popup.text =
+        &PopupFrame::AddNode(frame.content, TextName, 0, 40, DeleteAccountWidth - 120, 200);
     popup.text->SetText("");
-    popup.buttonYes = &PopupFrame::AddButton(frame.content, YesButtonName, -200, -Height / 2 + 110,
-                                             ButtonWidth, ButtonHeight, "YES");
+    popup.buttonYes =
+        &PopupFrame::AddButton(frame.content, YesButtonName, -200, -DeleteAccountHeight / 2 + 110,
+                               DeleteAccountButtonWidth, DeleteAccountButtonHeight, "YES");
     popup.buttonYes->OnClick().Subscribe([&popup] { popup.OnYesButtonPressed(); });
-    popup.buttonNo = &PopupFrame::AddButton(frame.content, NoButtonName, 200, -Height / 2 + 110,
-                                            ButtonWidth, ButtonHeight, "NO");
+    popup.buttonNo =
+        &PopupFrame::AddButton(frame.content, NoButtonName, 200, -DeleteAccountHeight / 2 + 110,
+                               DeleteAccountButtonWidth, DeleteAccountButtonHeight, "NO");
     popup.buttonNo->OnClick().Subscribe([&popup] { popup.OnNoButtonPressed(); });
-    popup.loader = &PopupFrame::AddNode(frame.content, LoaderName, 0, -Height / 2 + 110, 100, 100);
+    popup.loader = &PopupFrame::AddNode(frame.content, LoaderName, 0,
+                                        -DeleteAccountHeight / 2 + 110, 100, 100);
     popup.loader->SetImage("chip_icon");
     popup.loader->SetActive(false);
     return popup;

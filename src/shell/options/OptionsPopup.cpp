@@ -31,8 +31,8 @@ namespace paigow::shell {
 
 namespace {
 
-constexpr float Width = 1560;
-constexpr float Height = 780;
+constexpr float OptionsWidth = 1560;
+constexpr float OptionsHeight = 780;
 constexpr float ColumnWidth = 720;
 constexpr float ColumnHeight = 590;
 constexpr float ColumnX = ColumnWidth / 2 + 20;
@@ -41,9 +41,9 @@ constexpr float RowStep = 78;
 constexpr float FirstRowY = ColumnHeight / 2 - 61;
 constexpr float RowWidth = ColumnWidth - 40;
 constexpr float LabelHeight = 44;
-constexpr float ButtonWidth = 320;
-constexpr float ButtonHeight = 88;
-constexpr float ButtonX = ButtonWidth / 2 + 12;
+constexpr float OptionsButtonWidth = 320;
+constexpr float OptionsButtonHeight = 88;
+constexpr float OptionsButtonX = OptionsButtonWidth / 2 + 12;
 constexpr engine::Color ColumnColor = {6.0f / 255, 38.0f / 255, 22.0f / 255, 1};
 
 float RowY(int row) {
@@ -116,8 +116,8 @@ std::string_view OptionsPopup::SpeedLabel(GameSpeed::SpeedType type) {
 namespace {
 
 void BuildCloseButton(OptionsPopup& popup, engine::Node& content) {
-    engine::Node& close = PopupFrame::AddCloseButton(content, OptionsPopup::CloseButtonName,
-                                                     Width / 2 - 62, Height / 2 - 58, 96);
+    engine::Node& close = PopupFrame::AddCloseButton(
+        content, OptionsPopup::CloseButtonName, OptionsWidth / 2 - 62, OptionsHeight / 2 - 58, 96);
     close.OnClick().Subscribe([&popup] { popup.OnCloseButtonPressed(); });
 }
 
@@ -170,8 +170,8 @@ void BuildSettings(OptionsPopup& popup, engine::Node& content) {
 void BuildSpeed(OptionsPopup& popup, engine::Node& column) {
     engine::Node& row = PopupFrame::AddNode(column, "SpeedRow", 0, RowY(0) - 10, RowWidth, 96);
     AddLabel(row, "SpeedRowLabel", -RowWidth / 2 + 130, 0, 200, LabelHeight, "Game speed");
-    engine::Node& speed = PopupFrame::AddNode(row, OptionsPopup::SpeedButtonName, ButtonX, 0,
-                                              ButtonWidth, ButtonHeight);
+    engine::Node& speed = PopupFrame::AddNode(row, OptionsPopup::SpeedButtonName, OptionsButtonX, 0,
+                                              OptionsButtonWidth, OptionsButtonHeight);
     speed.SetImage("button");
     speed.SetInteractable(true);
     popup.speedIcon = &PopupFrame::AddNode(speed, OptionsPopup::SpeedIconName, -105, 0, 84, 56);
@@ -200,12 +200,12 @@ void BuildMore(OptionsPopup& popup, engine::Node& content) {
     };
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const ButtonEntry& entry = buttons[i];
-        const float x = i % 2 == 0 ? -ButtonX : ButtonX;
-        const float y = RowY(2) + 16 - static_cast<float>(i / 2) * (ButtonHeight + 22);
-        engine::Node& button =
-            PopupFrame::AddButton(column, entry.name, x, y, ButtonWidth, ButtonHeight, entry.label);
+        const float x = i % 2 == 0 ? -OptionsButtonX : OptionsButtonX;
+        const float y = RowY(2) + 16 - static_cast<float>(i / 2) * (OptionsButtonHeight + 22);
+        engine::Node& button = PopupFrame::AddButton(column, entry.name, x, y, OptionsButtonWidth,
+                                                     OptionsButtonHeight, entry.label);
         // One size of lettering on every button; longer words shrink to fit.
-        button.Child(0).SetSize(ButtonWidth - 40, LabelHeight);
+        button.Child(0).SetSize(OptionsButtonWidth - 40, LabelHeight);
         button.OnClick().Subscribe([&popup, pressed = entry.pressed] { (popup.*pressed)(); });
         if (entry.name == P::ConsentButtonName) popup.consentButton = &button;
         if (entry.name == P::DeleteAccountButtonName) popup.deleteAccountButton = &button;
@@ -215,16 +215,16 @@ void BuildMore(OptionsPopup& popup, engine::Node& content) {
 }  // namespace
 
 OptionsPopup& OptionsPopup::Build(engine::Node& popupCanvas) {
-    const PopupFrame frame =
-        PopupFrame::Build(popupCanvas, NodeName, Width, Height, "OptionsTitle", "OPTIONS");
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, OptionsWidth, OptionsHeight,
+                                               "OptionsTitle", "OPTIONS");
     auto& popup = frame.dialog.AddBehaviour<OptionsPopup>();
     popup.contentHolder = &frame.content;
     popup.fader = &frame.fader;
     BuildCloseButton(popup, frame.content);
     BuildSettings(popup, frame.content);
     BuildMore(popup, frame.content);
-    popup.playerIdText =
-        &PopupFrame::AddNode(frame.content, PlayerIdTextName, 0, -Height / 2 + 38, Width - 200, 34);
+    popup.playerIdText = &PopupFrame::AddNode(frame.content, PlayerIdTextName, 0,
+                                              -OptionsHeight / 2 + 38, OptionsWidth - 200, 34);
     popup.playerIdText->SetText("");
     // Above the options, on the same canvas.
     popup.deleteAccountPopup = &DeleteAccountPopup::Build(popupCanvas);

@@ -15,21 +15,22 @@ namespace paigow::shell {
 
 namespace {
 
-constexpr float Width = 1000;
-constexpr float Height = 420;
+constexpr float TrackingWidth = 1000;
+constexpr float TrackingHeight = 420;
 constexpr float CloseSize = 72;
 
 }  // namespace
 
 AppTrackingPopup& AppTrackingPopup::Build(engine::Node& popupCanvas, PrivacyHandler& handler) {
-    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, Width, Height,
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, TrackingWidth, TrackingHeight,
                                                "AppTrackingTitle", "PERSONALIZED ADS");
-    PopupFrame::AddNode(frame.content, TextName, 0, 20, Width - 160, 160)
+    PopupFrame::AddNode(frame.content, TextName, 0, 20, TrackingWidth - 160, 160)
         .SetText(std::string(ExplanationText));
-    engine::Node& next =
-        PopupFrame::AddButton(frame.content, NextButtonName, 0, -Height / 2 + 65, 240, 84, "NEXT");
-    engine::Node& close = PopupFrame::AddCloseButton(
-        frame.content, CloseButtonName, Width / 2 - CloseSize, Height / 2 - CloseSize, CloseSize);
+    engine::Node& next = PopupFrame::AddButton(frame.content, NextButtonName, 0,
+                                               -TrackingHeight / 2 + 65, 240, 84, "NEXT");
+    engine::Node& close =
+        PopupFrame::AddCloseButton(frame.content, CloseButtonName, TrackingWidth / 2 - CloseSize,
+                                   TrackingHeight / 2 - CloseSize, CloseSize);
 
     auto& popup = frame.dialog.AddBehaviour<AppTrackingPopup>();
     popup.contentHolder = &frame.content;

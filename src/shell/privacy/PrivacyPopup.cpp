@@ -12,27 +12,30 @@ namespace {
 
 using State = IPrivacyHandler::UserConsentStates;
 
-constexpr float Width = 1160;
-constexpr float Height = 520;
-constexpr float ButtonWidth = 280;
-constexpr float ButtonHeight = 84;
-constexpr float ButtonX = 200;
+constexpr float PrivacyWidth = 1160;
+constexpr float PrivacyHeight = 520;
+constexpr float PrivacyButtonWidth = 280;
+constexpr float PrivacyButtonHeight = 84;
+constexpr float PrivacyButtonX = 200;
 
 }  // namespace
 
 PrivacyPopup& PrivacyPopup::Build(engine::Node& popupCanvas, PrivacyHandler& handler) {
-    const PopupFrame frame =
-        PopupFrame::Build(popupCanvas, NodeName, Width, Height, "PrivacyTitle", Title);
-    PopupFrame::AddNode(frame.content, TextName, 0, 30, Width - 120, 240)
+    const PopupFrame frame = PopupFrame::Build(popupCanvas, NodeName, PrivacyWidth, PrivacyHeight,
+                                               "PrivacyTitle", Title);
+    PopupFrame::AddNode(frame.content, TextName, 0, 30, PrivacyWidth - 120, 240)
         .SetText(std::string(QuestionText));
-    const float buttonY = -Height / 2 + 70;
-    engine::Node& allow = PopupFrame::AddButton(frame.content, AllowButtonName, ButtonX, buttonY,
-                                                ButtonWidth, ButtonHeight, "ALLOW");
+    const float buttonY = -PrivacyHeight / 2 + 70;
+    engine::Node& allow =
+        PopupFrame::AddButton(frame.content, AllowButtonName, PrivacyButtonX, buttonY,
+                              PrivacyButtonWidth, PrivacyButtonHeight, "ALLOW");
     // Later and refuse share their place: only one of them is ever shown.
-    engine::Node& later = PopupFrame::AddButton(frame.content, LaterButtonName, -ButtonX, buttonY,
-                                                ButtonWidth, ButtonHeight, "LATER");
-    engine::Node& refuse = PopupFrame::AddButton(frame.content, RefuseButtonName, -ButtonX, buttonY,
-                                                 ButtonWidth, ButtonHeight, "REFUSE");
+    engine::Node& later =
+        PopupFrame::AddButton(frame.content, LaterButtonName, -PrivacyButtonX, buttonY,
+                              PrivacyButtonWidth, PrivacyButtonHeight, "LATER");
+    engine::Node& refuse =
+        PopupFrame::AddButton(frame.content, RefuseButtonName, -PrivacyButtonX, buttonY,
+                              PrivacyButtonWidth, PrivacyButtonHeight, "REFUSE");
 
     auto& popup = frame.dialog.AddBehaviour<PrivacyPopup>();
     popup.contentHolder = &frame.content;

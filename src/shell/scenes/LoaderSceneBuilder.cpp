@@ -14,8 +14,8 @@ namespace paigow::shell {
 
 namespace {
 
-constexpr engine::Color kDeepFelt{0.04f, 0.20f, 0.11f, 1};
-constexpr engine::Color kGold{0.95f, 0.80f, 0.40f, 1};
+constexpr engine::Color kLoaderFelt{0.04f, 0.20f, 0.11f, 1};
+constexpr engine::Color kLoaderGold{0.95f, 0.80f, 0.40f, 1};
 
 engine::Node& Add(engine::Node& parent, std::string name, float y, float width, float height) {
     engine::Node& node = parent.AddChild(std::move(name));
@@ -38,7 +38,7 @@ void LoaderSceneBuilder::Build(engine::Scene& scene) {
     // it takes every tap while it is there.
     engine::Node& cover = Add(root, "LoadingScreenCover", 0, 4000, 2000);
     cover.SetImage("white");
-    cover.SetColor(kDeepFelt);
+    cover.SetColor(kLoaderFelt);
     cover.SetInteractable(true);
     engine::Node& frame = Add(cover, "LoadingScreenFrame", 20, 760, 360);
     frame.SetImage("frame");
@@ -46,7 +46,7 @@ void LoaderSceneBuilder::Build(engine::Scene& scene) {
     logo.SetImage("logo_0");
     engine::Node& text = Add(frame, "LoadingScreenText", -110, 600, 60);
     text.SetText("<b>SHUFFLING UP...</b>");
-    text.SetColor(kGold);
+    text.SetColor(kLoaderGold);
     // A row of the table's chips under the sign.
     constexpr int ChipValues[] = {100, 500, 1000, 5000, 25000};
     float x = -2 * 110;

@@ -1,5 +1,6 @@
 #include "shell/scenes/LoadingScreenLoader.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/App.h"
@@ -35,17 +36,22 @@ engine::Sequence LoadingScreenLoader::Swap() {
     const std::string newScene(LoadingScreenService::SceneOf(service->nextLoadTarget));
     const std::string oldScene = service->oldScene;
     const bool leaving = !oldScene.empty() && oldScene != SceneNames::LoaderScene;
+    // Named, not lambdas in the awaited expressions: a temporary that lives across a suspension
+    // is kept in the coroutine's frame, and g++ reports its type, which has no linkage, when this
+    // file is compiled in a batch with others.
+    std::function<bool()> oldSceneUnloaded = [this] { return oldSceneAsyncLoad->IsDone(); };
+    std::function<bool()> newSceneLoaded = [this] { return newSceneAsyncLoad->IsDone(); };
     // The same scene again (the lobby showing a cloud save just written)
     // goes before it is built anew.
     if (leaving && oldScene == newScene) {
         oldSceneAsyncLoad = scenes.UnloadSceneAsync(oldScene);
-        co_await engine::Until{[this] { return oldSceneAsyncLoad->IsDone(); }};
+        co_await engine::Until{oldSceneUnloaded};
     }
     // Otherwise the new scene comes in beside the old one and takes over
     // before the old one goes: the active scene is never the loading screen,
     // and a new scene that cannot be had leaves the old one to uncover.
     newSceneAsyncLoad = scenes.LoadSceneAsync(newScene, true);
-    co_await engine::Until{[this] { return newSceneAsyncLoad->IsDone(); }};
+    co_await engine::Until{newSceneLoaded};
     if (newSceneAsyncLoad->Failed()) {
         context().GetLog().Error(std::string(LoadingScreenService::LoadFailedLog) + newScene +
                                  "; staying in " + (oldScene.empty() ? "nothing" : oldScene));
@@ -53,7 +59,7 @@ engine::Sequence LoadingScreenLoader::Swap() {
         scenes.SetActiveScene(newScene);
         if (leaving && oldScene != newScene) {
             oldSceneAsyncLoad = scenes.UnloadSceneAsync(oldScene);
-            co_await engine::Until{[this] { return oldSceneAsyncLoad->IsDone(); }};
+            co_await engine::Until{oldSceneUnloaded};
         }
     }
     animator->Play(LoaderTransition::LoadEndAnim);

@@ -1,5 +1,6 @@
 #include "shell/scenes/Startscene.h"
 
+#include <functional>
 #include <locale>
 #include <string>
 
@@ -71,7 +72,9 @@ engine::Sequence Startscene::OpenLobbyAfterLogin() {
     co_await EnsureAllStepsAreFinished();
     // The platform may still be getting the lobby ready (its pictures).
     auto& gate = context().Service<StartupGate>();
-    co_await engine::Until{[&gate] { return gate.IsOpen(); }};
+    // A named predicate: see LoadingScreenLoader::Swap.
+    const std::function<bool()> lobbyMayOpen = [&gate] { return gate.IsOpen(); };
+    co_await engine::Until{lobbyMayOpen};
     lobbyLoad = app().Scenes().LoadSceneAsync(SceneNames::Lobby);
 }
 
@@ -79,7 +82,10 @@ engine::Sequence Startscene::EnsureAllStepsAreFinished() {
     const auto* network = context().Find<save::IKelNetwork>();
     if (network != nullptr && network->InternetReachable()) {
         save::LoginHandler* handler = playfabLoginHandler;
-        co_await engine::Until{[handler] { return handler == nullptr || handler->IsLoggedIn; }};
+        const std::function<bool()> loggedIn = [handler] {
+            return handler == nullptr || handler->IsLoggedIn;
+        };
+        co_await engine::Until{loggedIn};
         co_return;
     }
     context().GetLog().Info(std::string(InternetNotReachableLog));

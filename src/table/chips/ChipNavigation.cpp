@@ -18,7 +18,7 @@
 namespace paigow::table {
 
 namespace {
-constexpr float ArrowY = -320;
+constexpr float ArrowRestY = -320;
 constexpr float ArrowRestX = 180;
 constexpr float ArrowTravel = 130;
 
@@ -322,11 +322,11 @@ void ChipNavigation::PlaceStacks() {
 void ChipNavigation::SetArrowFade(float t) {
     if (engine::Node* left = leftArrow.Get()) {
         left->SetColor(Scaled(LeftArrowTarget(), t));
-        left->SetLocalPosition({-ArrowRestX - ArrowTravel * t, ArrowY, 0});
+        left->SetLocalPosition({-ArrowRestX - ArrowTravel * t, ArrowRestY, 0});
     }
     if (engine::Node* right = rightArrow.Get()) {
         right->SetColor(Scaled(RightArrowTarget(), t));
-        right->SetLocalPosition({ArrowRestX + ArrowTravel * t, ArrowY, 0});
+        right->SetLocalPosition({ArrowRestX + ArrowTravel * t, ArrowRestY, 0});
     }
 }
 

@@ -29,8 +29,8 @@
 namespace paigow::table {
 
 namespace {
-using Type = BetHolder::Type;
-constexpr auto AllSpots = SpotArray<Type>::Types;
+using BetType = BetHolder::Type;
+constexpr auto AllSpots = SpotArray<BetType>::Types;
 
 enum class Reaction { Normal, Big, Huge };
 
@@ -255,13 +255,13 @@ void ChipSelectionLogic::SetStartBet() {
             bets.SetPlayBet(money >= 1 ? 1 : 0);
         }
     }
-    for (Type type : AllSpots) StartLayout(bets.Bet(type), type);
+    for (BetType type : AllSpots) StartLayout(bets.Bet(type), type);
     DealButton::IsRebetSet(context(), true);
 }
 
 void ChipSelectionLogic::RebetControl() {
     BetHandler bets(context());
-    for (Type type : AllSpots) spots[type].localBet = bets.Bet(type);
+    for (BetType type : AllSpots) spots[type].localBet = bets.Bet(type);
     if (context().Service<save::GlobalsAccessor>().AutoRebetOn()) {
         Rebet();
         return;
@@ -284,16 +284,16 @@ void ChipSelectionLogic::Rebet() {
     BetHandler bets(context());
     if (bets.BetsLocked()) return;
     if (Money() >= LocalBets()) {
-        for (Type type : AllSpots) StartLayout(spots[type].localBet, type);
+        for (BetType type : AllSpots) StartLayout(spots[type].localBet, type);
         if (!context().Service<save::GlobalsAccessor>().AutoRebetOn())
-            bets.SetPlayBet(spots[Type::Play].localBet);
+            bets.SetPlayBet(spots[BetType::Play].localBet);
         return;
     }
-    for (Type type : AllSpots) {
+    for (BetType type : AllSpots) {
         MoveWholeStackToPlayer(ChipList(type));
         spots[type].localBet = 0;
     }
-    for (Type type : AllSpots) bets.SetBet(type, 0);
+    for (BetType type : AllSpots) bets.SetBet(type, 0);
     ShowNotEnoughCredits();
 }
 
@@ -317,11 +317,11 @@ void ChipSelectionLogic::X2Bet() {
     }
     if (!shared<DealButton>().manualRebetIsBetSet) {
         DealButton::IsRebetSet(context(), true);
-        StartLayout(fortuneBonusBet, Type::FortuneBonus);
-        StartLayout(aceHighBonusBet, Type::AceHighBonus);
-        StartLayout(playBet * 2, Type::Play);
+        StartLayout(fortuneBonusBet, BetType::FortuneBonus);
+        StartLayout(aceHighBonusBet, BetType::AceHighBonus);
+        StartLayout(playBet * 2, BetType::Play);
     } else {
-        StartLayout(playBet, Type::Play);
+        StartLayout(playBet, BetType::Play);
     }
     bets.SetPlayBet(playBet * 2);
     if (!context().Service<save::GlobalsAccessor>().AutoRebetOn()) bets.SetPlayBet(playBet * 2);
@@ -404,7 +404,7 @@ engine::Sequence ChipSelectionLogic::PayoutSequence(rules::WinLoseData data) {
 
     BetHandler bets(context());
     for (Spot& spot : spots) spot.stacked = false;
-    for (Type type : AllSpots) {
+    for (BetType type : AllSpots) {
         const SpotPayout spot{type, bets.Bet(type), BetHolder::Paid(data, type)};
         if (spot.paid < spot.bet) StartSequence(LostSequence(spot.type));
         StartSequence(RewardSequence(spot));
@@ -415,7 +415,7 @@ engine::Sequence ChipSelectionLogic::PayoutSequence(rules::WinLoseData data) {
     shared<ChipSelectionLogic>().OnWinsStacked.Raise();
     co_await engine::Seconds{waitTimeExtraLarge};
 
-    for (Type type : AllSpots) {
+    for (BetType type : AllSpots) {
         MoveWholeStackToPlayer(ChipList(type));
         MoveWholeStackToPlayer(RewardList(type));
     }
@@ -482,7 +482,7 @@ engine::Sequence ChipSelectionLogic::LostSequence(BetHolder::Type type) {
 engine::Sequence ChipSelectionLogic::RewardSequence(SpotPayout spot) {
     std::vector<double> rewards;
     const std::vector<ChipGameModule*>& chips = ChipList(spot.type);
-    if (spot.type == Type::Play) {
+    if (spot.type == BetType::Play) {
         if (spot.paid == spot.bet * 2) {
             rewards = Denominations(chips);
         } else if (spot.paid > spot.bet) {
@@ -505,7 +505,7 @@ engine::Sequence ChipSelectionLogic::RewardSequence(SpotPayout spot) {
         chip->TranslateToTargetPos(-stackDistanceToEachOther, p.y, moveDuration, false, false,
                                    nullptr, false, false);
     }
-    if (spot.type == Type::Play) StartSequence(WatchPlayReward(rewards.back()));
+    if (spot.type == BetType::Play) StartSequence(WatchPlayReward(rewards.back()));
 
     std::vector<ChipGameModule*>& rewardChips = RewardList(spot.type);
     for (double denomination : rewards) {
@@ -523,24 +523,24 @@ engine::Sequence ChipSelectionLogic::RewardSequence(SpotPayout spot) {
         chip->ShowShadow(index == 0);
         chip->TranslateToTargetPos(stackDistanceToEachOther, StackHeight(index), moveDuration,
                                    false, false, nullptr, false, false);
-        if (spot.type != Type::Play) MarkStacked(spot.type);
+        if (spot.type != BetType::Play) MarkStacked(spot.type);
         co_await engine::Seconds{waitTimeExtraSmall};
     }
     // The play spot is done when its winnings have arrived (WatchPlayReward);
     // a stack that could not be built must not hold the payout up.
-    if (spot.type != Type::Play || rewardChips.empty()) MarkStacked(spot.type);
+    if (spot.type != BetType::Play || rewardChips.empty()) MarkStacked(spot.type);
 }
 
 engine::Sequence ChipSelectionLogic::WatchPlayReward(double lastDenomination) {
     engine::Until arrived{[this, lastDenomination] {
-        const std::vector<ChipGameModule*>& rewards = spots[Type::Play].rewards;
+        const std::vector<ChipGameModule*>& rewards = spots[BetType::Play].rewards;
         return std::any_of(
             rewards.begin(), rewards.end(), [lastDenomination](const ChipGameModule* chip) {
                 return chip->moneyValue == lastDenomination && !chip->moving && chip->HasArrived();
             });
     }};
     co_await arrived;
-    MarkStacked(Type::Play);
+    MarkStacked(BetType::Play);
 }
 
 }  // namespace paigow::table

@@ -16,15 +16,15 @@
 namespace paigow::table {
 
 namespace {
-using Type = BetHolder::Type;
+using BetType = BetHolder::Type;
 
 // The rows of the unfolded and the folded picker.
-constexpr float ArrowY = -320;
+constexpr float ArrowRowY = -320;
 constexpr float LowerY = -405;
 constexpr float ArrowX = 310;
 
 struct SpotLook {
-    Type type;
+    BetType type;
     std::string_view name;
     float x;
     const char* sprite;
@@ -32,10 +32,10 @@ struct SpotLook {
     const char* title;
 };
 constexpr SpotArray<SpotLook> Spots{
-    {Type::Play, "BetHolder_Play", ChipTableBuilder::PlaySpotX, "spot_play", "PLAY"},
-    {Type::FortuneBonus, "BetHolder_FortuneBonus", ChipTableBuilder::SideSpotX, "spot_fortune",
+    {BetType::Play, "BetHolder_Play", ChipTableBuilder::PlaySpotX, "spot_play", "PLAY"},
+    {BetType::FortuneBonus, "BetHolder_FortuneBonus", ChipTableBuilder::SideSpotX, "spot_fortune",
      "FORTUNE\nBONUS"},
-    {Type::AceHighBonus, "BetHolder_AceHighBonus", ChipTableBuilder::SideSpotX, "spot_acehigh",
+    {BetType::AceHighBonus, "BetHolder_AceHighBonus", ChipTableBuilder::SideSpotX, "spot_acehigh",
      "ACE-HIGH\nBONUS"},
 };
 constexpr engine::Color SpotTitleColor{1.0f, 0.92f, 0.62f, 0.9f};
@@ -113,7 +113,7 @@ void BuildStacks(engine::Node& canvas, ChipSelectionLogic& logic) {
 }  // namespace
 
 std::string_view ChipTableBuilder::SpotName(int type) {
-    const SpotLook* look = Spots.Find(static_cast<Type>(type));
+    const SpotLook* look = Spots.Find(static_cast<BetType>(type));
     return look != nullptr ? look->name : "BetHolder";
 }
 
@@ -124,17 +124,17 @@ void ChipTableBuilder::Build(engine::Node& canvas) {
     for (const SpotLook& look : Spots) areas[look.type] = BuildSpot(spots, look).Ref();
 
     engine::Node& transitions = canvas.AddChild("ChipTransitions");
-    engine::Node& upper = FindOrMakeArea(canvas, "UpperBackTransition", -220, ArrowY);
+    engine::Node& upper = FindOrMakeArea(canvas, "UpperBackTransition", -220, ArrowRowY);
     engine::Node& lower = FindOrMakeArea(canvas, "LowerBackTransition", -175, LowerY);
 
     canvas.AddChild(std::string(LogicName), [&](engine::Node& holder) {
         auto& logic = holder.AddBehaviour<ChipSelectionLogic>();
-        for (const Type type : SpotArray<Type>::Types) logic.spots[type].area = areas[type];
+        for (const BetType type : SpotArray<BetType>::Types) logic.spots[type].area = areas[type];
         logic.dealer = dealerArea.Ref();
         logic.upperBackTransition = upper.Ref();
         logic.lowerBackTransition = lower.Ref();
-        logic.leftArrow = Area(transitions, "LeftArrowArea", -ArrowX, ArrowY).Ref();
-        logic.rightArrow = Area(transitions, "RightArrowArea", ArrowX, ArrowY).Ref();
+        logic.leftArrow = Area(transitions, "LeftArrowArea", -ArrowX, ArrowRowY).Ref();
+        logic.rightArrow = Area(transitions, "RightArrowArea", ArrowX, ArrowRowY).Ref();
         logic.leftLowerArrow = Area(transitions, "LeftLowerArrowArea", -ArrowX, LowerY).Ref();
         logic.rightLowerArrow = Area(transitions, "RightLowerArrowArea", ArrowX, LowerY).Ref();
         BuildStacks(canvas, logic);

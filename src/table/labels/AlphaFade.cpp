@@ -1,5 +1,6 @@
 #include "table/labels/AlphaFade.h"
 
+#include <functional>
 #include <utility>
 
 #include "engine/Node.h"
@@ -12,7 +13,10 @@ engine::Sequence AlphaFade::To(engine::NodeRef node, float target, float duratio
     engine::Node* start = node.Get();
     if (start == nullptr) co_return;
     const float from = start->Alpha();
-    auto eachFrame = [node, from, target](float t) {
+    // A std::function, not the lambda's own type: this local lives in the coroutine's frame,
+    // and g++ reports a frame member of a type without linkage when the file is compiled in a
+    // batch with others.
+    const std::function<void(float)> eachFrame = [node, from, target](float t) {
         if (engine::Node* n = node.Get()) n->SetAlpha(from + (target - from) * t);
     };
     // The linear case goes without the curve asset: its curve is the identity.

@@ -105,21 +105,21 @@ engine::Node& AddResultLabel(engine::Node& parent, std::string name, float x, fl
 }
 
 void BuildHandLabels(engine::Node& group, const SeatPlaces& player, const SeatPlaces& dealer) {
-    using Type = CombinationLabel::Type;
+    using SeatType = CombinationLabel::Type;
     using HandType = CombinationLabel::HandType;
     const float playerNamesY = player.rowY + NameOffset;
     engine::Node& previewHolder = group.AddChild("PlayerPreviewHolder");
     previewHolder.SetLocalPosition({0, playerNamesY, 0});
-    AddCombinationLabel(group, "PlayerPreviewLabel", 0, playerNamesY, Type::Player,
+    AddCombinationLabel(group, "PlayerPreviewLabel", 0, playerNamesY, SeatType::Player,
                         HandType::Preview, &previewHolder);
-    AddCombinationLabel(group, "PlayerLowHandLabel", player.lowX, playerNamesY, Type::Player,
+    AddCombinationLabel(group, "PlayerLowHandLabel", player.lowX, playerNamesY, SeatType::Player,
                         HandType::LowHand, &previewHolder);
-    AddCombinationLabel(group, "PlayerHighHandLabel", player.highX, playerNamesY, Type::Player,
+    AddCombinationLabel(group, "PlayerHighHandLabel", player.highX, playerNamesY, SeatType::Player,
                         HandType::HighHand, &previewHolder);
     const float dealerNamesY = dealer.rowY + NameOffset;
-    AddCombinationLabel(group, "DealerLowHandLabel", dealer.lowX, dealerNamesY, Type::Dealer,
+    AddCombinationLabel(group, "DealerLowHandLabel", dealer.lowX, dealerNamesY, SeatType::Dealer,
                         HandType::LowHand, nullptr);
-    AddCombinationLabel(group, "DealerHighHandLabel", dealer.highX, dealerNamesY, Type::Dealer,
+    AddCombinationLabel(group, "DealerHighHandLabel", dealer.highX, dealerNamesY, SeatType::Dealer,
                         HandType::HighHand, nullptr);
 }
 

@@ -23,9 +23,6 @@ namespace {
 using Type = cards::CardCombination::Type;
 using AceHighBonusType = cards::CardCombination::AceHighBonusType;
 
-constexpr float CanvasWidth = 1950;
-constexpr float CanvasHeight = 900;
-
 // The small pay table in the top-left corner of the felt, below the balance.
 constexpr float TableX = -770;
 constexpr float TableY = 180;
@@ -37,8 +34,8 @@ constexpr float SmallRowHeight = 29;
 constexpr float SmallAceHighRowHeight = 100;
 // The two buttons below it.
 constexpr float ButtonY = -55;
-constexpr float ButtonWidth = 170;
-constexpr float ButtonHeight = 60;
+constexpr float PayTableButtonWidth = 170;
+constexpr float PayTableButtonHeight = 60;
 
 // The large dialog.
 constexpr float DialogWidth = 1200;
@@ -51,7 +48,7 @@ constexpr engine::Color FromBytes(int r, int g, int b, int a = 255) {
 }
 constexpr engine::Color RowBaseColor = FromBytes(255, 255, 255);
 constexpr engine::Color RowHighlightColor = {1.0f, 0.84f, 0.2f, 1.0f};
-constexpr engine::Color PanelColor = FromBytes(10, 50, 30, 220);
+constexpr engine::Color PayTablePanelColor = FromBytes(10, 50, 30, 220);
 
 engine::Node& AddNode(engine::Node& parent, std::string_view name, float x, float y, float width,
                       float height) {
@@ -61,15 +58,16 @@ engine::Node& AddNode(engine::Node& parent, std::string_view name, float x, floa
     return node;
 }
 
-engine::Node& AddText(engine::Node& parent, std::string_view name, std::string_view text, float x,
-                      float y, float width, float height) {
+engine::Node& AddPayTableText(engine::Node& parent, std::string_view name, std::string_view text,
+                              float x, float y, float width, float height) {
     engine::Node& node = AddNode(parent, name, x, y, width, height);
     node.SetText(std::string(text));
     return node;
 }
 
-engine::Node& AddButton(engine::Node& parent, std::string_view name, std::string_view label,
-                        std::string_view image, float x, float y, float width, float height) {
+engine::Node& AddPayTableButton(engine::Node& parent, std::string_view name, std::string_view label,
+                                std::string_view image, float x, float y, float width,
+                                float height) {
     engine::Node& button = AddNode(parent, name, x, y, width, height);
     button.SetImage(std::string(image));
     button.SetInteractable(true);
@@ -90,10 +88,10 @@ PaytableElement& AddRow(engine::Node& parent, std::string_view name, float y, fl
     element.arrow->SetImage("arrow_right");
     const float payWidth = width * payShare;
     const float nameWidth = width - height - payWidth - 2 * gap;
-    element.combiName = &AddText(row, "CombiName", "", left + height + gap + nameWidth / 2, 0,
-                                 nameWidth, height * 0.8f);
-    element.pay =
-        &AddText(row, "Pay", "", width / 2 - gap - payWidth / 2, 0, payWidth, height * 0.8f);
+    element.combiName = &AddPayTableText(row, "CombiName", "", left + height + gap + nameWidth / 2,
+                                         0, nameWidth, height * 0.8f);
+    element.pay = &AddPayTableText(row, "Pay", "", width / 2 - gap - payWidth / 2, 0, payWidth,
+                                   height * 0.8f);
     return element;
 }
 
@@ -120,8 +118,9 @@ PaytableElement& AddStackedRow(engine::Node& parent, std::string_view name, floa
     element.arrow = &AddNode(row, "Arrow", -width / 2 + marker / 2 + 4, 0, marker, marker);
     element.arrow->SetImage("arrow_right");
     element.combiName =
-        &AddText(row, "CombiName", "", textX, height * 0.2f, textWidth, height * 0.34f);
-    element.pay = &AddText(row, "Pay", "", textX, -height * 0.24f, textWidth, height * 0.3f);
+        &AddPayTableText(row, "CombiName", "", textX, height * 0.2f, textWidth, height * 0.34f);
+    element.pay =
+        &AddPayTableText(row, "Pay", "", textX, -height * 0.24f, textWidth, height * 0.3f);
     return element;
 }
 
@@ -153,8 +152,8 @@ struct DialogParts {
 DialogParts AddDialog(engine::Node& popupCanvas, std::string_view name,
                       std::string_view closeButtonName, float width, float height) {
     const shell::PopupFrame frame = shell::PopupFrame::Build(popupCanvas, name, width, height);
-    engine::Node& close = AddButton(frame.content, closeButtonName, "X", "button_close",
-                                    width / 2 - 50, height / 2 - 50, 70, 70);
+    engine::Node& close = AddPayTableButton(frame.content, closeButtonName, "X", "button_close",
+                                            width / 2 - 50, height / 2 - 50, 70, 70);
     return {&frame.dialog, &frame.fader, &frame.content, &close};
 }
 
@@ -177,7 +176,7 @@ std::string PayTablesBuilder::RowName(AceHighBonusType aceHighBonusType) {
 engine::Node& PayTablesBuilder::PopupCanvas(engine::Scene& scene) {
     if (engine::Node* existing = scene.Find(PopupCanvasName)) return *existing;
     engine::Node& popupCanvas = scene.CreateRoot(std::string(PopupCanvasName));
-    popupCanvas.SetSize(CanvasWidth, CanvasHeight);
+    popupCanvas.SetSize(shell::PopupFrame::CanvasWidth, shell::PopupFrame::CanvasHeight);
     popupCanvas.SetSortOrder(PopupCanvasSortOrder);
     return popupCanvas;
 }
@@ -193,30 +192,30 @@ PaytablePopup& PayTablesBuilder::BuildPaytablePopup(engine::Node& popupCanvas) {
     const float noteY = -DialogHeight / 2 + 45;
 
     engine::Node& fortune = AddNode(content, "FortuneBonusTable", 0, 0, DialogWidth, DialogHeight);
-    AddText(fortune, "Title", PayTableContent::FortuneBonusTitle, 0, titleY, 600, 60);
+    AddPayTableText(fortune, "Title", PayTableContent::FortuneBonusTitle, 0, titleY, 600, 60);
     const auto& fortuneRows = PayTableContent::FortuneBonusRows;
     for (std::size_t i = 0; i < fortuneRows.size(); ++i) {
         AddFortuneBonusRow(fortune, fortuneRows[i],
                            RowY(i, fortuneRows.size(), DialogRowHeight, 10), rowWidth,
                            DialogRowHeight, true);
     }
-    AddText(fortune, "Note", PayTableContent::FortuneBonusNote, 0, noteY, 1000, 36);
+    AddPayTableText(fortune, "Note", PayTableContent::FortuneBonusNote, 0, noteY, 1000, 36);
 
     engine::Node& aceHigh = AddNode(content, "AceHighBonusTable", 0, 0, DialogWidth, DialogHeight);
-    AddText(aceHigh, "Title", PayTableContent::AceHighBonusTitle, 0, titleY, 600, 60);
+    AddPayTableText(aceHigh, "Title", PayTableContent::AceHighBonusTitle, 0, titleY, 600, 60);
     const auto& aceHighRows = PayTableContent::AceHighBonusRows;
     for (std::size_t i = 0; i < aceHighRows.size(); ++i) {
         AddAceHighRow(aceHigh, aceHighRows[i], RowY(i, aceHighRows.size(), DialogRowHeight * 2, 40),
                       rowWidth, DialogRowHeight * 1.5f, true);
     }
-    AddText(aceHigh, "Note", PayTableContent::AceHighBonusNote, 0, noteY + 20, 1000, 72);
+    AddPayTableText(aceHigh, "Note", PayTableContent::AceHighBonusNote, 0, noteY + 20, 1000, 72);
 
     engine::Node& rules = AddNode(content, "RulesPanel", 0, 0, DialogWidth, DialogHeight);
-    AddText(rules, "Title", PayTableContent::RulesTitle, 0, titleY, 600, 60);
+    AddPayTableText(rules, "Title", PayTableContent::RulesTitle, 0, titleY, 600, 60);
     engine::Node& regular =
-        AddText(rules, "RegularRuleSet", PayTableContent::RegularRules, 0, -30, 1100, 620);
+        AddPayTableText(rules, "RegularRuleSet", PayTableContent::RegularRules, 0, -30, 1100, 620);
     engine::Node& faceup =
-        AddText(rules, "FaceupRuleSet", PayTableContent::FaceupRules, 0, -30, 1100, 560);
+        AddPayTableText(rules, "FaceupRuleSet", PayTableContent::FaceupRules, 0, -30, 1100, 560);
 
     for (engine::Node* panel : {&fortune, &aceHigh, &rules}) panel->SetActive(false);
     popup.fortuneBonusTable = &fortune;
@@ -232,8 +231,10 @@ shell::StandardPopup& PayTablesBuilder::BuildJackpotInfoPopup(engine::Node& popu
         AddDialog(popupCanvas, JackpotInfoPopupName, JackpotInfoCloseButtonName, 1000, 520);
     auto& popup = parts.dialog->AddBehaviour<shell::StandardPopup>();
     WirePopup(popup, parts);
-    AddText(*parts.content, "JackpotInfoTitle", PayTableContent::JackpotTitle, 0, 200, 600, 60);
-    AddText(*parts.content, "JackpotInfoText", PayTableContent::JackpotInfo, 0, -30, 900, 360);
+    AddPayTableText(*parts.content, "JackpotInfoTitle", PayTableContent::JackpotTitle, 0, 200, 600,
+                    60);
+    AddPayTableText(*parts.content, "JackpotInfoText", PayTableContent::JackpotInfo, 0, -30, 900,
+                    360);
     return popup;
 }
 
@@ -241,7 +242,7 @@ PaysTableBonus& PayTablesBuilder::BuildPaysTableBonus(engine::Node& canvas, Payt
     engine::Node& table =
         AddNode(canvas, PaysTableBonusName, TableX, TableY, TableWidth, TableHeight);
     table.SetImage("panel");
-    table.SetColor(PanelColor);
+    table.SetColor(PayTablePanelColor);
     // Held, it shows the large table.
     table.SetInteractable(true);
     auto& payTable = table.AddBehaviour<PaysTableBonus>();
@@ -250,9 +251,9 @@ PaysTableBonus& PayTablesBuilder::BuildPaysTableBonus(engine::Node& canvas, Payt
     payTable.highlightColor = RowHighlightColor;
 
     const float headlineY = TableHeight / 2 - 28;
-    payTable.headline = &AddText(table, "Headline", "", -20, headlineY, 300, 40);
-    auto& rulesPeek = AddButton(table, PayTableRulesButtonName, "?", "button_help",
-                                TableWidth / 2 - 28, headlineY, 40, 40)
+    payTable.headline = &AddPayTableText(table, "Headline", "", -20, headlineY, 300, 40);
+    auto& rulesPeek = AddPayTableButton(table, PayTableRulesButtonName, "?", "button_help",
+                                        TableWidth / 2 - 28, headlineY, 40, 40)
                           .AddBehaviour<RuleTablePopup>();
     rulesPeek.paytablePopup = &popup;
 
@@ -280,14 +281,14 @@ PaysTableBonus& PayTablesBuilder::BuildPaysTableBonus(engine::Node& canvas, Payt
 
 void PayTablesBuilder::BuildButtons(engine::Node& canvas, PaytablePopup& popup,
                                     shell::StandardPopup& jackpotInfo) {
-    const float left = TableX - TableWidth / 2 + ButtonWidth / 2;
-    const float right = TableX + TableWidth / 2 - ButtonWidth / 2;
-    AddButton(canvas, RulesButtonName, "RULES", "button_rules", left, ButtonY, ButtonWidth,
-              ButtonHeight)
+    const float left = TableX - TableWidth / 2 + PayTableButtonWidth / 2;
+    const float right = TableX + TableWidth / 2 - PayTableButtonWidth / 2;
+    AddPayTableButton(canvas, RulesButtonName, "RULES", "button_rules", left, ButtonY,
+                      PayTableButtonWidth, PayTableButtonHeight)
         .AddBehaviour<RulesTable>()
         .ptPopup = &popup;
-    AddButton(canvas, JackpotInfoButtonName, "BONUS INFO", "button_info", right, ButtonY,
-              ButtonWidth, ButtonHeight)
+    AddPayTableButton(canvas, JackpotInfoButtonName, "BONUS INFO", "button_info", right, ButtonY,
+                      PayTableButtonWidth, PayTableButtonHeight)
         .AddBehaviour<JackpotInfoButton>()
         .jackpotInfoPopup = &jackpotInfo;
 }

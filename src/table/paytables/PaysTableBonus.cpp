@@ -27,7 +27,7 @@ private:
 };
 
 namespace {
-void SetShown(engine::Node* node, bool shown) {
+void SetBonusShown(engine::Node* node, bool shown) {
     if (node != nullptr) node->SetActive(shown);
 }
 
@@ -62,10 +62,10 @@ void PaysTableBonus::Awake() {
 }
 
 void PaysTableBonus::Init() {
-    SetShown(fortunePays, false);
-    SetShown(aceHighPays, false);
+    SetBonusShown(fortunePays, false);
+    SetBonusShown(aceHighPays, false);
     const bool faceUp = FaceUpTable();
-    SetShown(faceUp ? aceHighPays : fortunePays, true);
+    SetBonusShown(faceUp ? aceHighPays : fortunePays, true);
     if (headline != nullptr)
         headline->SetText(faceUp ? AceHighBonusHeadline : FortuneBonusHeadline);
     ShowRows(fortuneBonusElements, !faceUp);

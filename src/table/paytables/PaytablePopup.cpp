@@ -10,7 +10,7 @@
 namespace paigow::table {
 
 namespace {
-void SetShown(engine::Node* panel, bool shown) {
+void SetPanelShown(engine::Node* panel, bool shown) {
     if (panel != nullptr) panel->SetActive(shown);
 }
 }  // namespace
@@ -18,9 +18,9 @@ void SetShown(engine::Node* panel, bool shown) {
 void PaytablePopup::ShowPayTable(bool fortuneBonus) {
     TriggerHapticFeedback();
     InternalShow();
-    SetShown(rulesTable, false);
-    SetShown(fortuneBonusTable, fortuneBonus);
-    SetShown(aceHighBonusTable, !fortuneBonus);
+    SetPanelShown(rulesTable, false);
+    SetPanelShown(fortuneBonusTable, fortuneBonus);
+    SetPanelShown(aceHighBonusTable, !fortuneBonus);
 }
 
 void PaytablePopup::ShowFortuneBonusTable() {
@@ -34,30 +34,30 @@ void PaytablePopup::ShowAceHighBonusTable() {
 void PaytablePopup::ShowRulesTable() {
     TriggerHapticFeedback();
     InternalShow();
-    SetShown(rulesTable, true);
+    SetPanelShown(rulesTable, true);
     InitRules();
-    SetShown(fortuneBonusTable, false);
-    SetShown(aceHighBonusTable, false);
+    SetPanelShown(fortuneBonusTable, false);
+    SetPanelShown(aceHighBonusTable, false);
 }
 
 void PaytablePopup::InitRules() {
-    SetShown(regularRuleSet, false);
-    SetShown(faceupRuleSet, false);
+    SetPanelShown(regularRuleSet, false);
+    SetPanelShown(faceupRuleSet, false);
     switch (context().Service<save::GlobalsAccessor>().SelectedTable()) {
         case rules::PaiGowPlayMode::Regular:
-            SetShown(regularRuleSet, true);
+            SetPanelShown(regularRuleSet, true);
             break;
         case rules::PaiGowPlayMode::FaceUp:
-            SetShown(faceupRuleSet, true);
+            SetPanelShown(faceupRuleSet, true);
             break;
     }
 }
 
 void PaytablePopup::HideTable() {
     Hide();
-    SetShown(fortuneBonusTable, false);
-    SetShown(aceHighBonusTable, false);
-    SetShown(rulesTable, false);
+    SetPanelShown(fortuneBonusTable, false);
+    SetPanelShown(aceHighBonusTable, false);
+    SetPanelShown(rulesTable, false);
 }
 
 void PaytablePopup::OnCloseButtonPressed() {

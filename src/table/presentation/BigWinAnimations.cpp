@@ -11,7 +11,7 @@
 namespace paigow::table {
 
 namespace {
-void SetShown(engine::Node* part, bool shown) {
+void SetPartShown(engine::Node* part, bool shown) {
     if (part != nullptr) part->SetActive(shown);
 }
 void SetAlpha(engine::Node* part, float alpha) {
@@ -36,7 +36,7 @@ bool BigWinAnimations::IsBigWin(const rules::WinLoseData& data, double minimumBi
 }
 
 void BigWinAnimations::Awake() {
-    SetShown(overlay, false);
+    SetPartShown(overlay, false);
     if (fader != nullptr) {
         fader->SetInteractable(true);
         faderTap = engine::ScopedSubscription(fader->OnClick(), [this] { HideBigWin(); });
@@ -57,9 +57,9 @@ void BigWinAnimations::OnDisable() {
 }
 
 void BigWinAnimations::OnWinLose(const rules::WinLoseData& data) {
-    SetShown(header, false);
-    SetShown(fireworks, false);
-    SetShown(hideHint, false);
+    SetPartShown(header, false);
+    SetPartShown(fireworks, false);
+    SetPartShown(hideHint, false);
     if (IsBigWin(data, minimumBigWinFactor)) ShowBigWin(data.total);
 }
 
@@ -73,17 +73,17 @@ void BigWinAnimations::ShowBigWin(double amount) {
     if (!IsActiveAndEnabled()) return;
     StopAllSequences();
     showing = true;
-    SetShown(overlay, true);
-    SetShown(fader, true);
+    SetPartShown(overlay, true);
+    SetPartShown(fader, true);
     StopTweens();
     SetAlpha(fader, FaderAlpha);
-    SetShown(header, true);
+    SetPartShown(header, true);
     SetAlpha(header, 1);
     SetAlpha(amountText, 1);
     if (amountText != nullptr) amountText->SetText(shell::CurrencyFormatter::Format(0, false));
     playingAnimation = std::string(OverlayAnimation);
     OnOverlayAnimationBegin();
-    SetShown(fireworks, true);
+    SetPartShown(fireworks, true);
     StartSequence(FireworksRoutine());
     StartSequence(CountRoutine(amount));
 }
@@ -100,7 +100,7 @@ engine::Sequence BigWinAnimations::UnlockFader() {
 }
 
 engine::Sequence BigWinAnimations::HintRoutine() {
-    SetShown(hideHint, false);
+    SetPartShown(hideHint, false);
     co_await engine::Seconds{moneyTickDuration};
     co_await engine::Seconds{delayTillHint};
     if (hideHint != nullptr) {
@@ -148,7 +148,7 @@ void BigWinAnimations::HideBigWin() {
     if (!showing) return;
     showing = false;
     StopAllSequences();
-    SetShown(fireworks, false);
+    SetPartShown(fireworks, false);
     context().GetAudio().Stop(shell::AudioNames::SND_FIREWORKS_LOOP);
     if (fader != nullptr) fader->SetInteractable(false);
     for (engine::Node* part : {fader, hideHint, header, amountText}) {
@@ -158,13 +158,13 @@ void BigWinAnimations::HideBigWin() {
     if (IsActiveAndEnabled()) {
         StartSequence(HideRoutine());
     } else {
-        SetShown(overlay, false);
+        SetPartShown(overlay, false);
     }
 }
 
 engine::Sequence BigWinAnimations::HideRoutine() {
     co_await engine::Seconds{HideDelay};
-    SetShown(overlay, false);
+    SetPartShown(overlay, false);
     if (fader != nullptr) fader->SetInteractable(true);
 }
 

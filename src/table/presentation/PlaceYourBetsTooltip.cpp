@@ -1,6 +1,7 @@
 #include "table/presentation/PlaceYourBetsTooltip.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -86,7 +87,10 @@ engine::Sequence PlaceYourBetsTooltip::Travel(engine::Vector3 from, engine::Vect
                                               float fromAlpha, float toAlpha,
                                               shell::LerpEasing easing, bool hideAtEnd) {
     engine::NodeRef ref = Label().Ref();
-    auto eachFrame = [ref, from, to, fromAlpha, toAlpha](float t) {
+    // A std::function, not the lambda's own type: this local lives in the coroutine's frame,
+    // and g++ reports a frame member of a type without linkage when the file is compiled in a
+    // batch with others.
+    const std::function<void(float)> eachFrame = [ref, from, to, fromAlpha, toAlpha](float t) {
         engine::Node* n = ref.Get();
         if (n == nullptr) return;
         n->SetLocalPosition(from + (to - from) * t);

@@ -31,7 +31,7 @@ constexpr float TextHeight = 40;
 // Lower place just over the folded picker, upper just over the unfolded one.
 constexpr float HintHolderY = -420;
 constexpr float HintLowerRise = 90;
-constexpr float ArrowY = -200;
+constexpr float TutorialArrowY = -200;
 constexpr float ArrowSize = 60;
 // How far the big win's fader reaches, in canvases.
 constexpr float FaderReach = 4;
@@ -121,7 +121,7 @@ void BuildPlaceYourBets(engine::Node& canvas) {
 
 void BuildTutorialArrow(engine::Node& canvas) {
     engine::Node& holder = canvas.AddChild("TutorialArrow");
-    holder.SetLocalPosition({0, ArrowY, 0});
+    holder.SetLocalPosition({0, TutorialArrowY, 0});
     engine::Node& arrow = AddPart(holder, "TutorialArrowImage", ArrowSize, ArrowSize,
                                   TablePresentationBuilder::ArrowSprite);
     auto& behaviour = holder.AddBehaviour<TutorialArrow>();

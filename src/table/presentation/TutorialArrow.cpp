@@ -1,6 +1,7 @@
 #include "table/presentation/TutorialArrow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Node.h"
 #include "shell/LerpHelper.h"
@@ -35,7 +36,10 @@ void TutorialArrow::Hide() {
 
 engine::Sequence TutorialArrow::Bob(engine::Vector3 rest) {
     engine::NodeRef ref = arrow->Ref();
-    const auto place = [ref, rest](float height) {
+    // A std::function, not the lambda's own type: this local lives in the coroutine's frame,
+    // and g++ reports a frame member of a type without linkage when the file is compiled in a
+    // batch with others.
+    const std::function<void(float)> place = [ref, rest](float height) {
         if (engine::Node* n = ref.Get()) n->SetLocalPosition({rest.x, rest.y + height, rest.z});
     };
     while (IsShown()) {

@@ -28,8 +28,8 @@ namespace {
 constexpr float PanelY = 105;
 constexpr float PanelWidth = 820;
 constexpr float PanelHeight = 100;
-constexpr float LineHeight = 36;
-constexpr engine::Color PanelColor = {6.0f / 255, 38.0f / 255, 22.0f / 255, 0.85f};
+constexpr float HintLineHeight = 36;
+constexpr engine::Color HintPanelColor = {6.0f / 255, 38.0f / 255, 22.0f / 255, 0.85f};
 // Above a card's slot, clear of the card even while it is lifted.
 constexpr float MarkAboveSlot = CardUI::Height / 2 + 48;
 constexpr float MarkWidth = 110;
@@ -38,7 +38,7 @@ constexpr float MarkHeight = 26;
 engine::Node& AddLine(engine::Node& parent, std::string_view name, float y) {
     engine::Node& line = parent.AddChild(std::string(name));
     line.SetLocalPosition({0, y, 0});
-    line.SetSize(PanelWidth - 40, LineHeight);
+    line.SetSize(PanelWidth - 40, HintLineHeight);
     line.SetText("");
     return line;
 }
@@ -59,10 +59,10 @@ BestSplitHint& BestSplitHint::Build(engine::Node& table, Hand& player, Hand& dea
     panel.SetLocalPosition({0, PanelY, 0});
     panel.SetSize(PanelWidth, PanelHeight);
     panel.SetImage("panel");
-    panel.SetColor(PanelColor);
+    panel.SetColor(HintPanelColor);
     hint.panel = &panel;
-    hint.bestText = &AddLine(panel, BestTextName, LineHeight / 2 + 4);
-    hint.houseWayText = &AddLine(panel, HouseWayTextName, -LineHeight / 2 - 4);
+    hint.bestText = &AddLine(panel, BestTextName, HintLineHeight / 2 + 4);
+    hint.houseWayText = &AddLine(panel, HouseWayTextName, -HintLineHeight / 2 - 4);
 
     for (std::size_t i = 0; i < hint.marks.size(); ++i) {
         engine::Node& mark = root.AddChild(std::string(MarkName) + std::to_string(i));

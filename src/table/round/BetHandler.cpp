@@ -58,7 +58,7 @@ bool DealtCards(const IHand* hand, save::InterruptedRoundRecord::Cards& ids) {
     return true;
 }
 
-bool HoldsJoker(const IHand* hand) {
+bool HandHoldsJoker(const IHand* hand) {
     if (hand == nullptr) return false;
     const cards::CardList cards = hand->CardsData();
     return std::any_of(cards.begin(), cards.end(),
@@ -292,7 +292,7 @@ void BetHandler::HandleForcePush() const {
     const IHand* dealerHand = DealerHand(context);
 
     const AceHighBonusType aceHighCase = rules::Settlement::AceHighCase(
-        HighHandType(playerHand), HighHandType(dealerHand), HoldsJoker(dealerHand));
+        HighHandType(playerHand), HighHandType(dealerHand), HandHoldsJoker(dealerHand));
     const double play = PlayBet();
     const double fortuneBonus = FortuneBonusBet();
     const double aceHighBonus = AceHighBonusBet();

@@ -15,7 +15,7 @@ namespace {
 using test::TableScreen;
 
 // The dealer has nothing better than jack high; two pairs take both hands.
-constexpr std::string_view WeakSeven = "2c 3d 4h 5s 8c 9d Jh";
+constexpr std::string_view WeakSeven = "2d 3c 4s 6d 8h Tc Js";
 constexpr std::string_view StrongSeven = "Kh Kd As Ad Qc Qs 7h";
 
 // The chips of the picker's first slide, as a player sees them: which are dimmed.

@@ -16,7 +16,7 @@ using Popup = economy::GoldenBucketMaxedOutPopup;
 using test::TableScreen;
 
 // Two pairs against jack high: the player takes both hands.
-constexpr std::string_view DealerSeven = "2c 3d 4h 5s 8c 9d Jh";
+constexpr std::string_view DealerSeven = "2d 3c 4s 6d 8h Tc Js";
 constexpr std::string_view PlayerSeven = "Kh Kd As Ad Qc Qs 7h";
 
 class BucketTable {

@@ -17,7 +17,7 @@ using Type = cards::CardCombination::Type;
 using AceHighBonusType = cards::CardCombination::AceHighBonusType;
 using test::TableScreen;
 
-constexpr std::string_view WeakDealer = "2c 3d 4h 5s 8c 9d Jh";
+constexpr std::string_view WeakDealer = "2d 3c 4s 6d 8h Tc Js";
 
 std::string FortuneRow(Type combiType) {
     return "Canvas/PaysTableBonus/FortunePays/" + PayTablesBuilder::RowName(combiType);

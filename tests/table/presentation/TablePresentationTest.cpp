@@ -29,7 +29,7 @@ using test::TableScreen;
 using Type = cards::CardCombination::Type;
 using AceHigh = cards::CardCombination::AceHighBonusType;
 
-constexpr std::string_view WeakDealer = "2c 3d 4h 5s 8c 9d Jh";
+constexpr std::string_view WeakDealer = "2d 3c 4s 6d 8h Tc Js";
 constexpr std::string_view StrongPlayer = "Kh Kd As Ad Qc Qs 7h";
 
 // --- the banker chip, over whole rounds at the table ---

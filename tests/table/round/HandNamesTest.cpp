@@ -22,12 +22,12 @@ using test::TableScreen;
 
 // Jack high at best for the dealer; two pairs and a pair of queens to set low
 // for the player, who takes both hands.
-constexpr std::string_view WeakDealer = "2c 3d 4h 5s 8c 9d Jh";
+constexpr std::string_view WeakDealer = "2d 3c 4s 6d 8h Tc Js";
 constexpr std::string_view StrongPlayer = "Kh Kd As Ad Qc Qs 7h";
 // A pair of aces and nothing else: setting the aces low is a foul.
 constexpr std::string_view FoulablePlayer = "As Ad Kh Qc 9s 7h 3d";
 // Ace high and no pair, straight or flush in any setting.
-constexpr std::string_view AceHighDealer = "Ah Kd 9c 7s 5h 3d 2c";
+constexpr std::string_view AceHighDealer = "Ah Kc 9c 7s 5h 3d 2c";
 
 constexpr std::string_view HandNameLabels[] = {"PlayerPreviewLabel", "PlayerLowHandLabel",
                                                "PlayerHighHandLabel", "DealerLowHandLabel",

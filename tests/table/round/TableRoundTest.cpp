@@ -21,7 +21,7 @@ using test::TableScreen;
 
 // A dealer with nothing better than jack high, and a player with two pairs
 // and two kings to spare: set kings low, the player takes both hands.
-constexpr std::string_view WeakDealer = "2c 3d 4h 5s 8c 9d Jh";
+constexpr std::string_view WeakDealer = "2d 3c 4s 6d 8h Tc Js";
 constexpr std::string_view StrongPlayer = "Kh Kd As Ad Qc Qs 7h";
 
 bool AllFacesShown(Hand& hand) {
