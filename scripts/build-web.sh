@@ -9,8 +9,7 @@ cd "$(dirname "$0")/.."
 # Debian's emscripten runs its JavaScript tools with node, which must see
 # Debian's node modules.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-if [ ! -f build/wasm/build.ninja ]; then
-  emcmake cmake --preset wasm >/dev/null
-fi
+# Configured every time, so a changed preset reaches an existing build.
+emcmake cmake --preset wasm >/dev/null
 cmake --build --preset wasm -j"$(nproc)"
 echo "The game for browsers is in build/wasm/web"
