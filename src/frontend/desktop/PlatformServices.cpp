@@ -29,6 +29,19 @@ namespace paigow::frontend {
 
 namespace {
 
+// "https://host:port" of a server's URL.
+std::string OriginOf(const std::string& url) {
+    const std::size_t hostStart = url.find("://");
+    return url.substr(0, hostStart == std::string::npos ? 0 : url.find('/', hostStart + 3));
+}
+
+// The web requests to the cloud server trust the authority named at launch.
+platform::CurlHttpClient::Options ClientOptions(const LaunchOptions& options) {
+    platform::CurlHttpClient::Options client;
+    client.caFile = options.cloudCa;
+    return client;
+}
+
 // The cloud service the game calls: the server named at launch or in the
 // environment, else the service in the data folder.
 void ProvideCloudTransport(engine::Context& context, LaunchOptions& options,
@@ -51,8 +64,7 @@ void ProvideCloudTransport(engine::Context& context, LaunchOptions& options,
         log.Warning(
             "The cloud server is called without TLS: session tickets cross the network "
             "in the clear");
-    platform::CurlHttpClient::Options client;
-    client.caFile = options.cloudCa;
+    const platform::CurlHttpClient::Options client = ClientOptions(options);
     // Made first, so that it outlives the transport that asks it.
     const auto& network = context.Provide<platform::NetworkManagerMonitor>(
         std::make_unique<platform::NetworkManagerMonitor>());
@@ -68,12 +80,8 @@ void ConfigureLocationLookup(engine::Context& context, const LaunchOptions& opti
                              const engine::Log& log) {
     const char* key = std::getenv(CommandLine::LocationKeyVariable);
     if (!options.cloudUrl || key == nullptr) return;
-    const std::string& url = *options.cloudUrl;
-    const std::size_t hostStart = url.find("://");
-    const std::string origin =
-        url.substr(0, hostStart == std::string::npos ? 0 : url.find('/', hostStart + 3));
-    platform::CurlHttpClient::Options client;
-    client.caFile = options.cloudCa;
+    const std::string origin = OriginOf(*options.cloudUrl);
+    const platform::CurlHttpClient::Options client = ClientOptions(options);
     context.Provide<engine::HttpClient>(std::make_unique<platform::CurlHttpClient>(
         context.Service<engine::MainThreadQueue>(), log, client));
     context.Service<save::IpStackAPI>().Configure({origin, key});
@@ -85,12 +93,8 @@ void ConfigureLocationLookup(engine::Context& context, const LaunchOptions& opti
 void ProvideSocialSignIn(engine::Context& context, const LaunchOptions& options,
                          const engine::Log& log) {
     if (!options.cloudUrl) return;
-    const std::string& url = *options.cloudUrl;
-    const std::size_t hostStart = url.find("://");
-    const std::string origin =
-        url.substr(0, hostStart == std::string::npos ? 0 : url.find('/', hostStart + 3));
-    platform::CurlHttpClient::Options client;
-    client.caFile = options.cloudCa;
+    const std::string origin = OriginOf(*options.cloudUrl);
+    const platform::CurlHttpClient::Options client = ClientOptions(options);
     context.Provide<save::ISocialSignIn>(std::make_unique<platform::DesktopSocialSignIn>(
         context,
         std::make_unique<platform::CurlHttpClient>(context.Service<engine::MainThreadQueue>(), log,
