@@ -128,6 +128,10 @@ function(paigow_folder_tests folder)
   # built in batches they are compiled once per batch, which halves the
   # test programs' build on a machine of two cores.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # The test files themselves carry no debug lines in the quick build (an
+  # eighth of their compile): a failed expectation names its line anyway, and
+  # the sanitisers' reports in the game's code keep theirs.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-g0>)
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PAIGOW_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
