@@ -101,11 +101,16 @@ function(paigow_header_subset name folder)
   target_include_directories(${name} INTERFACE ${root})
 endfunction()
 
-# paigow_folder_tests(<folder> DEPS folder... [SOURCES file...]): one GoogleTest
-# program of every .cpp under tests/<folder> (plus SOURCES, paths under tests/),
-# registered with CTest. It sees tests/ and the headers of the DEPS folders.
+# paigow_folder_tests(<folder> DEPS folder... [SOURCES file...] [COST N]): one
+# GoogleTest program of every .cpp under tests/<folder> (plus SOURCES, paths
+# under tests/), registered with CTest. It sees tests/ and the headers of the
+# DEPS folders. COST: CTest starts costlier tests first, so that a long one
+# does not run alone at the end of a clean machine's first run.
 function(paigow_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
   paigow_refuse_climbing_includes("${sources}")
@@ -134,5 +139,6 @@ function(paigow_folder_tests folder)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-g0>)
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "PAIGOW_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+                       PROPERTIES ENVIRONMENT "PAIGOW_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}"
+                                  COST ${ARG_COST})
 endfunction()
