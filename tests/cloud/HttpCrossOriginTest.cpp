@@ -54,14 +54,6 @@ protected:
         : server_(std::string(R"({"requestsPerMinute": 1000000, "corsOrigins": [")") + GameOrigin +
                   R"(", ")" + LocalOrigin + R"("]})") {}
 
-    HttpTestClient::Response AnswerTo(HttpTestClient& client, const std::string& raw) {
-        EXPECT_TRUE(client.Send(raw));
-        std::optional<HttpTestClient::Response> answer = client.Read();
-        if (!answer) throw std::runtime_error("no answer");
-        EXPECT_TRUE(answer->keep_alive());
-        return *std::move(answer);
-    }
-
     HttpTestServer server_;
 };
 
@@ -90,7 +82,7 @@ TEST_F(HttpCrossOriginTest, AnswersOnlyTheNamedOrigins) {
     HttpTestClient client(server_.Port());
     for (const CorsCase& call : cases) {
         SCOPED_TRACE(call.method + " " + call.path + " from '" + call.origin + "'");
-        const auto answer = AnswerTo(client, CorsRequest(call.method, call.path, call.origin));
+        const auto answer = client.AnswerTo(CorsRequest(call.method, call.path, call.origin));
         EXPECT_EQ(answer.result_int(), call.status) << answer.body();
         if (!call.allowed) {
             EXPECT_FALSE(HasCorsHeader(answer));
@@ -113,7 +105,7 @@ TEST_F(HttpCrossOriginTest, AnswersOnlyTheNamedOrigins) {
 TEST_F(HttpCrossOriginTest, ARefusedPreflightIsTheServicesOwnError) {
     HttpTestClient client(server_.Port());
     const auto answer =
-        AnswerTo(client, CorsRequest("OPTIONS", "/Client/GetTime", "https://evil.example.org"));
+        client.AnswerTo(CorsRequest("OPTIONS", "/Client/GetTime", "https://evil.example.org"));
     const nlohmann::json body = nlohmann::json::parse(answer.body(), nullptr, false);
     EXPECT_EQ(answer.result_int(), 403u);
     EXPECT_EQ(answer[http::field::content_type], "application/json");

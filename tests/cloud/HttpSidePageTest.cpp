@@ -98,15 +98,6 @@ protected:
         server_->Stop();
         return log_.str();
     }
-    // The next answer on the connection, after which it must still serve.
-    HttpTestClient::Response AnswerTo(HttpTestClient& client, const std::string& raw) {
-        EXPECT_TRUE(client.Send(raw));
-        std::optional<HttpTestClient::Response> answer = client.Read();
-        if (!answer) throw std::runtime_error("no answer");
-        EXPECT_TRUE(answer->keep_alive());
-        return *std::move(answer);
-    }
-
     HttpFakeService service_;
     RecordingPage revoke_{"revoke", Exactly("/auth/revoke")};
     RecordingPage check_{"check", Exactly("/check")};
@@ -118,10 +109,9 @@ protected:
 TEST_F(HttpSidePageTest, ThePageReadsTheWholeRequestAndWritesItsAnswer) {
     check_.AnswerWith({401, "application/json; charset=utf-8", {{"X-Quota", "0"}}, R"({"no":1})"});
     HttpTestClient client(Port());
-    const auto answer =
-        AnswerTo(client,
-                 "POST /check?access_key=0123456789abcdef0123456789abcdef&output=json HTTP/1.1\r\n"
-                 "Host: 127.0.0.1\r\nX-Client: Game\r\nContent-Length: 5\r\n\r\nhello");
+    const auto answer = client.AnswerTo(
+        "POST /check?access_key=0123456789abcdef0123456789abcdef&output=json HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\nX-Client: Game\r\nContent-Length: 5\r\n\r\nhello");
     EXPECT_EQ(answer.result_int(), 401u);
     EXPECT_EQ(answer[http::field::content_type], "application/json; charset=utf-8");
     EXPECT_EQ(answer["X-Quota"], "0");
@@ -146,7 +136,7 @@ TEST_F(HttpSidePageTest, ThePageReadsTheWholeRequestAndWritesItsAnswer) {
 TEST_F(HttpSidePageTest, AnAnswerWithoutContentTypeOrBody) {
     revoke_.AnswerWith({200, "", {}, ""});
     HttpTestClient client(Port());
-    const auto answer = AnswerTo(client, RawRequest("POST", "/auth/revoke"));
+    const auto answer = client.AnswerTo(RawRequest("POST", "/auth/revoke"));
     EXPECT_EQ(answer.result_int(), 200u);
     EXPECT_EQ(answer.body(), "");
     EXPECT_EQ(answer.find(http::field::content_type), answer.end());
@@ -167,7 +157,7 @@ class HttpSidePageRoutes : public HttpSidePageTest,
 // path answers it.
 TEST_P(HttpSidePageRoutes, GoToTheServiceTheFirstPageThatOwnsThemOrNowhere) {
     HttpTestClient client(Port());
-    const auto answer = AnswerTo(client, RawRequest(GetParam().method, GetParam().target));
+    const auto answer = client.AnswerTo(RawRequest(GetParam().method, GetParam().target));
     const bool byPage = answer.result_int() == 200 && service_.Requests().empty();
     EXPECT_EQ(byPage ? answer.body() : std::to_string(answer.result_int()), GetParam().answeredBy)
         << answer.body();
@@ -187,10 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HttpSidePageTest, AFailingPageIsAnsweredForAndTheConnectionGoesOn) {
     check_.Throw();
     HttpTestClient client(Port());
-    const auto failed = AnswerTo(client, RawRequest("GET", "/check?access_key=secret-key"));
+    const auto failed = client.AnswerTo(RawRequest("GET", "/check?access_key=secret-key"));
     EXPECT_EQ(failed.result_int(), 500u);
     EXPECT_EQ(SidePageErrorCode(failed.body()), 500) << failed.body();
-    EXPECT_EQ(AnswerTo(client, RawRequest("POST", "/auth/revoke")).body(), "revoke");
+    EXPECT_EQ(client.AnswerTo(RawRequest("POST", "/auth/revoke")).body(), "revoke");
     const std::string log = StoppedLog();
     EXPECT_THAT(log, HasSubstr("a side page failed"));
     EXPECT_THAT(log, Not(HasSubstr("secret-key")));
@@ -210,11 +200,11 @@ class HttpSidePageUnsendable : public HttpSidePageTest,
 TEST_P(HttpSidePageUnsendable, IsAnsweredAsAFailure) {
     check_.AnswerWith(GetParam().answer);
     HttpTestClient client(Port());
-    const auto answer = AnswerTo(client, RawRequest("GET", "/check"));
+    const auto answer = client.AnswerTo(RawRequest("GET", "/check"));
     EXPECT_EQ(answer.result_int(), 500u);
     EXPECT_EQ(answer.find("Set-Cookie"), answer.end());
     EXPECT_EQ(SidePageErrorCode(answer.body()), 500) << answer.body();
-    EXPECT_EQ(AnswerTo(client, RawRequest("POST", "/auth/revoke")).body(), "revoke");
+    EXPECT_EQ(client.AnswerTo(RawRequest("POST", "/auth/revoke")).body(), "revoke");
     EXPECT_THAT(StoppedLog(), HasSubstr("a side page answered with"));
 }
 

@@ -1,5 +1,7 @@
 #include "cloud/HttpTestClient.h"
 
+#include <gtest/gtest.h>
+
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
@@ -7,6 +9,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <stdexcept>
 
 namespace paigow::cloud::test {
 
@@ -142,6 +145,14 @@ void HttpTestClient::FinishSending() {
     beast::error_code ignored;
     if (stream_ || tlsStream_)
         Transport().socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+}
+
+HttpTestClient::Response HttpTestClient::AnswerTo(std::string_view raw) {
+    EXPECT_TRUE(Send(raw));
+    std::optional<Response> answer = Read();
+    if (!answer) throw std::runtime_error("no answer to " + std::string(raw));
+    EXPECT_TRUE(answer->keep_alive());
+    return *std::move(answer);
 }
 
 std::optional<HttpTestClient::Response> HttpTestClient::Read() {

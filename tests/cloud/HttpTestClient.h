@@ -51,6 +51,9 @@ public:
     void FinishSending();
     // The next answer on the connection; none when it closed first.
     std::optional<Response> Read();
+    // Sends raw and reads its answer, after which the connection must still
+    // serve (a failed expectation otherwise); throws when none came.
+    Response AnswerTo(std::string_view raw);
     // Whether the server closes the connection without another answer.
     bool ClosedByServer();
     // Why the last connection could not be made (TCP or TLS); empty when it

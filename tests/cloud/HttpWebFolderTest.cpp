@@ -96,15 +96,6 @@ protected:
     fs::path Web() const { return scratch_ / "web"; }
     unsigned short Port() const { return server_->Port(); }
 
-    // The next answer on the connection, after which it must still serve.
-    static HttpTestClient::Response AnswerTo(HttpTestClient& client, const std::string& raw) {
-        EXPECT_TRUE(client.Send(raw));
-        std::optional<HttpTestClient::Response> answer = client.Read();
-        if (!answer) throw std::runtime_error("no answer to " + raw);
-        EXPECT_TRUE(answer->keep_alive());
-        return *std::move(answer);
-    }
-
     static void ExpectIsolated(const HttpTestClient::Response& answer) {
         EXPECT_EQ(answer["Cross-Origin-Opener-Policy"], "same-origin");
         EXPECT_EQ(answer["Cross-Origin-Embedder-Policy"], "require-corp");
@@ -149,7 +140,7 @@ TEST_F(HttpWebFolderTest, ServesTheFilesOfTheBuildWithTheirTypesAndIsolation) {
     HttpTestClient client(Port());
     for (const ServedCase& served : cases) {
         SCOPED_TRACE(served.target);
-        const auto answer = AnswerTo(client, WebRequest("GET", served.target));
+        const auto answer = client.AnswerTo(WebRequest("GET", served.target));
         EXPECT_EQ(answer.result_int(), 200u);
         EXPECT_EQ(answer[http::field::content_type], served.contentType);
         EXPECT_EQ(answer.body(), testsupport::ReadBytes(Web() / served.file));
@@ -189,7 +180,7 @@ TEST_F(HttpWebFolderTest, RefusesEveryPathThatLeavesTheFolderOrNamesNoFile) {
     HttpTestClient client(Port());
     for (const std::string& target : refused) {
         SCOPED_TRACE(target);
-        const auto answer = AnswerTo(client, WebRequest("GET", target));
+        const auto answer = client.AnswerTo(WebRequest("GET", target));
         EXPECT_EQ(answer.result_int(), 404u);
         EXPECT_EQ(nlohmann::json::parse(answer.body(), nullptr, false).value("error", ""),
                   "NotFound")
@@ -226,11 +217,11 @@ TEST_F(HttpWebFolderTest, ALargeFileArrivesWhole) {
     for (char& byte : bytes) byte = static_cast<char>(random());
     WriteWebFile(Web() / "big.data", bytes);
     HttpTestClient client(Port());
-    const auto answer = AnswerTo(client, WebRequest("GET", "/big.data"));
+    const auto answer = client.AnswerTo(WebRequest("GET", "/big.data"));
     EXPECT_EQ(answer.result_int(), 200u);
     EXPECT_EQ(answer[http::field::content_length], std::to_string(bytes.size()));
     EXPECT_TRUE(answer.body() == bytes) << "the file arrived changed";
-    EXPECT_EQ(AnswerTo(client, WebRequest("GET", "/notes.txt")).body(), "notes");
+    EXPECT_EQ(client.AnswerTo(WebRequest("GET", "/notes.txt")).body(), "notes");
 }
 
 // Over TLS the file goes out in the same pieces, through the encryption.
@@ -284,7 +275,7 @@ TEST_F(HttpWebFolderTest, TheServiceStillAnswersItsOwnPaths) {
             continue;
         }
         const std::string raw = start + "Host: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
-        const auto answer = AnswerTo(client, raw);
+        const auto answer = client.AnswerTo(raw);
         EXPECT_EQ(answer.result_int(), route.status) << answer.body();
         EXPECT_EQ(answer.count("Cross-Origin-Opener-Policy"), 0u);
     }
